@@ -1,0 +1,24 @@
+#pragma once
+// Normalisations and similarity measures on zero-terminated code page 1252
+// texts of at most 259 characters. Portable; no heap, no state between calls.
+
+// Removes the spaces (0x20 only) at the end, then those at the start.
+void TrimSpaces(char* text);
+
+// Turns a-z into A-Z; every other byte, accented letters included, stays.
+void UpperCaseAscii(char* text);
+
+// Puts the bytes in ascending order, each taken as a signed 8-bit number, so
+// that the bytes 0x80-0xFF come before every ASCII character.
+void SortLetters(char* text);
+
+// The Levenshtein distance: one insertion, deletion or replacement costs 1.
+int EditDistance(const char* first, const char* second);
+
+// Whether the shorter text occurs in the longer one, with a forward scan that
+// never steps back (an occurrence overlapping a broken partial match is missed):
+//   2  first occurs in second, which is at least as long
+//  -2  second is shorter and occurs in first
+//   1  first is empty (second at least as long); -1 second empty and shorter
+//   0  no occurrence found
+int FindInside(const char* first, const char* second);

@@ -1,0 +1,51 @@
+#include "quiz/quiz_document.h"
+
+#include <cstring>
+
+namespace {
+
+HFONT CreateFontOf(int height, int weight, BYTE italic) {
+  LOGFONTA description = {};
+  description.lfHeight = height;
+  description.lfWeight = weight;
+  description.lfItalic = italic;
+  return CreateFontIndirectA(&description);
+}
+
+void DeleteHandle(HGDIOBJ object) {
+  if (object != nullptr) DeleteObject(object);
+}
+
+}  // namespace
+
+QuizDocument::QuizDocument() {
+  // The question list is already empty (member initialiser), before any handle exists.
+  scoreFont = CreateFontOf(25, 400, 0);
+  titleFont = CreateFontOf(-15, 700, 1);
+  variant = 0;
+  std::strcpy(title, "nom du brolt");
+  std::strcpy(author, " createur");
+  questionCount = 2;
+  panelRed = 0x5A;
+  panelGreen = 0x5F;
+  panelBlue = 0x96;
+  panelBrush = CreateSolidBrush(0x00965F5A);
+  panelColor = 0x00969BFF;  // not the brush's colour: only a loaded quiz makes the two agree
+  answersPerQuestion = 1;
+  hintMode = 0;
+  wrongBrush = CreateSolidBrush(RGB(255, 0, 0));
+  rightBrush = CreateSolidBrush(RGB(0, 255, 0));
+  anagramBrush = CreateSolidBrush(RGB(255, 100, 0));
+  nearBrush = CreateSolidBrush(RGB(255, 203, 38));
+}
+
+QuizDocument::~QuizDocument() {
+  DeleteHandle(panelBrush);
+  DeleteHandle(wrongBrush);
+  DeleteHandle(rightBrush);
+  DeleteHandle(anagramBrush);
+  DeleteHandle(nearBrush);
+  DeleteHandle(titleFont);
+  DeleteHandle(scoreFont);
+  DestroyQuestionList(questions);
+}

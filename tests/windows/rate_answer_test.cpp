@@ -1,0 +1,127 @@
+// Rating on real controls: a question panel with the answer box and verdict
+// label, a header panel with the score label and code field.
+#include "checking/rate_answer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/control_ids.h"
+#include "quiz/quiz_document.h"
+
+namespace {
+
+class RatingWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    panel = CreateWindowExA(0, "Static", "panel", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    header = CreateWindowExA(0, "Static", "header", WS_POPUP, 0, 0, 400, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_NE(nullptr, header);
+    Child(panel, "edit", IDC_ANSWER_BOX);
+    Child(panel, "Static", IDC_VERDICT);
+    Child(header, "Static", IDC_SCORE);
+    Child(header, "edit", IDC_CODE_FIELD);
+    quiz.headerPanel = header;
+    quiz.questionCount = 0;
+  }
+  void TearDown() override {
+    DestroyWindow(panel);
+    DestroyWindow(header);
+  }
+  static void Child(HWND parent, const char* className, int id) {
+    HWND child = CreateWindowExA(0, className, "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, parent,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    ASSERT_NE(nullptr, child) << className << " " << id;
+  }
+  static std::string Text(HWND window, int id) {
+    char text[300] = {};
+    GetDlgItemTextA(window, id, text, sizeof text);
+    return text;
+  }
+  void AddQuestions(int count) {
+    for (int i = 0; i < count; ++i) {
+      char answer[16];
+      std::snprintf(answer, sizeof answer, "MOT%d", i);
+      AppendQuestion(quiz.questions, answer, "", "");
+      std::snprintf(quiz.rewardCodes[i], kTextSlotSize, "CODE%d", i + 1);
+    }
+    quiz.questionCount = count;
+  }
+  void Rate(int index, const char* typed) {
+    SetDlgItemTextA(panel, IDC_ANSWER_BOX, typed);
+    RateAnswer(quiz, panel, index);
+  }
+
+  QuizDocument quiz;
+  HWND panel = nullptr;
+  HWND header = nullptr;
+};
+
+TEST_F(RatingWindows, VerdictGoesToTheLabelAndFoundFlagFollows) {
+  AddQuestions(3);
+  Rate(1, "  mot1 ");
+  EXPECT_EQ("BRAVO", Text(panel, IDC_VERDICT));
+  EXPECT_EQ(1u, QuestionAt(quiz.questions, 1)->found);
+  EXPECT_EQ(" 1 / 3", Text(header, IDC_SCORE));
+  EXPECT_EQ("CODE1", Text(header, IDC_CODE_FIELD));
+
+  Rate(1, "mot");
+  EXPECT_EQ("Quasiment", Text(panel, IDC_VERDICT));
+  EXPECT_EQ(0u, QuestionAt(quiz.questions, 1)->found);
+  EXPECT_EQ(" 0 / 3", Text(header, IDC_SCORE));
+  EXPECT_EQ("      ", Text(header, IDC_CODE_FIELD));
+
+  Rate(2, "mot2");
+  Rate(0, "  ");
+  EXPECT_EQ("?", Text(panel, IDC_VERDICT));
+  EXPECT_EQ(" 1 / 3", Text(header, IDC_SCORE));
+}
+
+TEST_F(RatingWindows, ScoreShowsTheCodeOfTheFoundCount) {
+  AddQuestions(26);
+  for (int i : {4, 9, 20}) QuestionAt(quiz.questions, i)->found = 1;
+  RefreshScore(quiz);
+  EXPECT_EQ(" 3 / 26", Text(header, IDC_SCORE));
+  EXPECT_EQ("CODE3", Text(header, IDC_CODE_FIELD));  // slot 2
+
+  for (int i : {4, 9, 20}) QuestionAt(quiz.questions, i)->found = 0;
+  RefreshScore(quiz);
+  EXPECT_EQ(" 0 / 26", Text(header, IDC_SCORE));
+  EXPECT_EQ("      ", Text(header, IDC_CODE_FIELD));
+}
+
+TEST_F(RatingWindows, IndexOutsideTheQuizChangesNothing) {
+  AddQuestions(2);
+  Rate(0, "mot0");
+  SetDlgItemTextA(panel, IDC_VERDICT, "unchanged");
+  SetDlgItemTextA(header, IDC_SCORE, "score");
+  for (int index : {2, -1, 96, 100000}) {
+    Rate(index, "mot1");
+    EXPECT_EQ("unchanged", Text(panel, IDC_VERDICT)) << index;
+    EXPECT_EQ("score", Text(header, IDC_SCORE)) << index;
+  }
+  EXPECT_EQ(1u, QuestionAt(quiz.questions, 0)->found);
+  EXPECT_EQ(0u, QuestionAt(quiz.questions, 1)->found);
+}
+
+TEST_F(RatingWindows, NodeReachedByManyIndexesCountsForEach) {
+  // Seven questions on two nodes, as in the built-in test quiz.
+  AppendQuestion(quiz.questions, "UN", "", "");
+  AppendQuestion(quiz.questions, "DEUX", "", "");
+  quiz.questionCount = 7;
+  for (int i = 0; i < 7; ++i) std::snprintf(quiz.rewardCodes[i], kTextSlotSize, "C%d", i + 1);
+  Rate(6, "deux");
+  EXPECT_EQ(" 6 / 7", Text(header, IDC_SCORE));
+  EXPECT_EQ("C6", Text(header, IDC_CODE_FIELD));
+}
+
+TEST_F(RatingWindows, AccentedVerdictReachesTheLabelAsCodePage1252) {
+  AppendQuestion(quiz.questions, "ABCDEFGHIJKLMNOP", "", "");
+  quiz.questionCount = 1;
+  Rate(0, "abcdefghijklmxyz");
+  EXPECT_EQ("y a de l'id\xE9" "e", Text(panel, IDC_VERDICT));
+}
+
+}  // namespace

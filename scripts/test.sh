@@ -42,6 +42,9 @@ exec 8>"$WINEPREFIX.session.lock"
 flock 8
 wineserver -w || true
 wineserver -p
+# Let the first process start Wine's services alone: several programs starting
+# together on a fresh server can hang.
+wine cmd /c exit >/dev/null 2>&1 || true
 trap 'wineserver -k 2>/dev/null || true; stop_private_display' EXIT
 
 cd "$build"

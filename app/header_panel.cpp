@@ -1,0 +1,169 @@
+#include "app/header_panel.h"
+
+#include <shellapi.h>
+
+#include <cstdio>
+
+#include "app/control_ids.h"
+#include "app/globals.h"
+#include "progress/answers_file.h"
+#include "quiz/quiz_document.h"
+#include "resources/resource_ids.h"
+
+HBRUSH headerBrush = nullptr;
+
+namespace {
+
+constexpr COLORREF kHeaderColor = RGB(128, 128, 255);
+constexpr COLORREF kLinkColor = RGB(50, 50, 255);
+constexpr DWORD kLabelStyle = WS_CHILD | WS_VISIBLE;
+
+struct ControlSpec {
+  int id;
+  const char* className;
+  DWORD style;
+  int x, y, width, height;
+};
+
+// In creation order; the texts and fonts are chosen in CreateHeaderControls.
+constexpr ControlSpec kControls[] = {
+    {IDC_LINK, "Static", kLabelStyle | SS_NOTIFY, 736, 5, 115, 18},
+    {IDC_BY_LABEL, "Static", kLabelStyle, 736, 25, 27, 18},
+    {IDC_AUTHOR, "Static", kLabelStyle, 763, 25, 85, 18},
+    {IDC_SAVE_BUTTON, "button", kLabelStyle | BS_PUSHBUTTON, 666, 25, 55, 18},
+    {IDC_EXPLANATION, "Static", kLabelStyle, 110, 19, 490, 27},
+    {IDC_TITLE, "Static", kLabelStyle, 110, 3, 260, 18},
+    {IDC_CODE_LABEL, "Static", kLabelStyle, 7, 29, 36, 15},
+    {IDC_SCORE, "Static", kLabelStyle | SS_CENTER, 10, 1, 80, 20},
+    {IDC_CODE_FIELD, "edit", kLabelStyle | ES_READONLY, 44, 29, 53, 16},
+    {IDC_RULE_TOP, "Static", kLabelStyle | WS_BORDER, 0, 26, 100, 1},
+    {IDC_RULE_LEFT, "Static", kLabelStyle | WS_BORDER, 100, 0, 1, 50},
+    {IDC_RULE_RIGHT, "Static", kLabelStyle | WS_BORDER, 730, 0, 1, 50},
+};
+
+void SetFont(HWND control, HGDIOBJ font, bool redraw) {
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw ? TRUE : FALSE);
+}
+
+void CreateHeaderControls(HWND dialog) {
+  const QuizDocument& quiz = *quizDocument;
+  char score[32];
+  std::snprintf(score, sizeof score, " 0 / %d", quiz.questionCount);
+  HGDIOBJ guiFont = GetStockObject(DEFAULT_GUI_FONT);
+  for (const ControlSpec& spec : kControls) {
+    const char* text = "";
+    switch (spec.id) {
+      case IDC_LINK: text = quiz.webAddress; break;
+      case IDC_BY_LABEL: text = "Par :"; break;
+      case IDC_AUTHOR: text = quiz.author; break;
+      case IDC_SAVE_BUTTON: text = "Sauver"; break;
+      case IDC_EXPLANATION: text = quiz.explanation; break;
+      case IDC_TITLE: text = quiz.title; break;
+      case IDC_CODE_LABEL: text = " Code :"; break;
+      case IDC_SCORE: text = score; break;
+    }
+    HWND control = CreateWindowExA(0, spec.className, text, spec.style, spec.x, spec.y, spec.width, spec.height,
+                                   dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
+                                   GetModuleHandleA(nullptr), nullptr);
+    switch (spec.id) {
+      case IDC_LINK: SetupLinkLabel(control); break;
+      case IDC_TITLE: SetFont(control, quiz.titleFont, false); break;
+      case IDC_SCORE: SetFont(control, quiz.scoreFont, false); break;
+      case IDC_RULE_TOP:
+      case IDC_RULE_LEFT:
+      case IDC_RULE_RIGHT: break;
+      default: SetFont(control, guiFont, true); break;
+    }
+  }
+}
+
+INT_PTR OnInitDialog(HWND dialog) {
+  CreateHeaderControls(dialog);
+  headerBrush = CreateSolidBrush(kHeaderColor);
+  return TRUE;
+}
+
+// The right-hand block follows the panel's width; the left block stays put.
+void LayOutHeader(HWND dialog) {
+  RECT client;
+  GetClientRect(dialog, &client);
+  const int width = client.right;
+  struct Placement {
+    int id, x, y, width, height;
+    bool repaint;
+  };
+  const Placement placements[] = {
+      {IDC_LINK, width - 134, 0, 115, 18, false},       {IDC_BY_LABEL, width - 134, 25, 26, 18, false},
+      {IDC_AUTHOR, width - 107, 25, 105, 18, true},     {IDC_SAVE_BUTTON, width - 204, 25, 55, 18, true},
+      {IDC_EXPLANATION, 110, 19, width - 324, 28, true}, {IDC_RULE_RIGHT, width - 145, 0, 1, 50, true},
+  };
+  for (const Placement& p : placements) {
+    HWND control = GetDlgItem(dialog, p.id);
+    SetWindowPos(control, HWND_TOP, p.x, p.y, p.width, p.height, SWP_NOOWNERZORDER | SWP_NOACTIVATE);
+    if (p.repaint) InvalidateRect(control, nullptr, FALSE);
+  }
+}
+
+INT_PTR OnCommand(WPARAM wParam) {
+  // Only a plain click on the link (STN_CLICKED is 0): a double click arrives
+  // as STN_DBLCLK and must not open the address a second time.
+  if (wParam == IDC_LINK) {
+    ShellExecuteA(nullptr, "open", quizDocument->webAddress, nullptr, nullptr, SW_SHOWNORMAL);
+  } else if (wParam == MAKEWPARAM(IDC_SAVE_BUTTON, BN_CLICKED)) {
+    // "Sauver" saves as closing does, without closing.
+    StoreCurrentAnswer(questionPanelWindow);
+    SaveAnswers();
+  }
+  return 0;
+}
+
+INT_PTR OnStaticColor(HDC context, HWND control) {
+  const int id = GetDlgCtrlID(control);
+  if (id == IDC_LINK) {
+    SetBkMode(context, TRANSPARENT);
+    SetTextColor(context, kLinkColor);
+    return reinterpret_cast<INT_PTR>(headerBrush);
+  }
+  if (id >= 20 && id <= 32) {  // the labels and the read-only code field
+    SetBkMode(context, TRANSPARENT);
+    return reinterpret_cast<INT_PTR>(headerBrush);
+  }
+  return 0;  // the rules keep their default look
+}
+
+}  // namespace
+
+INT_PTR CALLBACK HeaderPanelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return OnInitDialog(dialog);
+    case WM_SIZE:
+      LayOutHeader(dialog);
+      return 0;
+    case WM_COMMAND:
+      return OnCommand(wParam);
+    case WM_CTLCOLORDLG:
+      return reinterpret_cast<INT_PTR>(headerBrush);
+    case WM_CTLCOLORSTATIC:
+      return OnStaticColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_DESTROY:
+      DeleteObject(headerBrush);
+      headerBrush = nullptr;
+      return 0;
+    default:
+      return FALSE;
+  }
+}
+
+void SetupLinkLabel(HWND label) {
+  RECT client;
+  GetClientRect(label, &client);
+  LOGFONTA description = {};
+  description.lfHeight = -(client.bottom * 3 / 4);
+  description.lfWeight = FW_NORMAL;
+  description.lfUnderline = 1;
+  // The font lives as long as the program: the label uses it until the end.
+  SetFont(label, CreateFontIndirectA(&description), false);
+  SetClassLongPtrA(label, GCLP_HCURSOR,
+                   reinterpret_cast<LONG_PTR>(LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_LINK_CURSOR))));
+}

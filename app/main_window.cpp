@@ -1,0 +1,100 @@
+#include "app/main_window.h"
+
+#include "app/globals.h"
+#include "progress/answers_file.h"
+#include "quiz/quiz_document.h"
+
+const char kMainWindowClass[] = "WindowsApp";
+HBRUSH mainBrush = nullptr;
+
+namespace {
+
+LRESULT OnCreate(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  CreateLabel(window, quizDocument->versionText, 725, client.bottom - 16, 130, 15, IDC_STATUS_LABEL);
+  SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIconA(nullptr, IDI_QUESTION)));
+  return 0;
+}
+
+// Closing keeps what the player typed: the answer box goes into its slot, then
+// the file is written. The window itself stays until the process ends.
+LRESULT OnClose() {
+  StoreCurrentAnswer(questionPanelWindow);
+  SaveAnswers();
+  PostQuitMessage(0);
+  return 0;
+}
+
+LRESULT OnStatusColor(HDC context, HWND control) {
+  if (GetDlgCtrlID(control) != IDC_STATUS_LABEL) return 0;
+  SetTextColor(context, RGB(0, 0, 0));
+  SetBkMode(context, TRANSPARENT);  // the text stands directly on the label's fill
+  return reinterpret_cast<LRESULT>(mainBrush);
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      return OnCreate(window);
+    case WM_SIZE:
+      if (wParam != SIZE_MINIMIZED) LayOutMainWindow(window);
+      return 0;
+    case WM_CLOSE:
+      return OnClose();
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      return OnStatusColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+bool RegisterMainWindowClass(HINSTANCE instance) {
+  WNDCLASSEXA windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_DBLCLKS;
+  windowClass.lpfnWndProc = MainWindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+  windowClass.hIconSm = LoadIconA(nullptr, IDI_APPLICATION);
+  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_SCROLLBAR + 1);
+  windowClass.lpszClassName = kMainWindowClass;
+  return RegisterClassExA(&windowClass) != 0;
+}
+
+void CenterWindowOver(HWND window, HWND reference) {
+  RECT outer;
+  RECT moved;
+  GetWindowRect(reference, &outer);
+  GetWindowRect(window, &moved);
+  const int x = outer.left + ((outer.right - outer.left) - (moved.right - moved.left)) / 2;
+  const int y = outer.top + ((outer.bottom - outer.top) - (moved.bottom - moved.top)) / 2;
+  SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+void CreateLabel(HWND parent, const char* text, int x, int y, int width, int height, int id) {
+  HWND label = CreateWindowExA(0, "Static", text, WS_CHILD | WS_VISIBLE, x, y, width, height, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+  SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+}
+
+void LayOutMainWindow(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  const int width = client.right;
+  const int height = client.bottom;
+  if (questionPanelWindow != nullptr) {
+    SetWindowPos(questionPanelWindow, nullptr, 5, 50, width - 11, height - 68, SWP_NOZORDER);
+  }
+  if (headerPanelWindow != nullptr) {
+    SetWindowPos(headerPanelWindow, nullptr, 5, 2, width - 11, 49, SWP_NOZORDER);
+  }
+  SetWindowPos(GetDlgItem(window, IDC_STATUS_LABEL), HWND_TOP, width - 145, height - 16, 140, 15,
+               SWP_NOOWNERZORDER | SWP_NOACTIVATE);
+}

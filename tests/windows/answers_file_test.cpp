@@ -1,0 +1,344 @@
+// The saved answers file on real files, in a fresh temporary current directory.
+#include "progress/answers_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/control_ids.h"
+#include "app/globals.h"
+#include "quiz/quiz_document.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+// This program is answers_file_test.exe, so its answers file is:
+constexpr char kFileName[] = "answers_file_test.txt";
+
+std::string ReadFileBytes(const std::string& path) {
+  std::string bytes;
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, count);
+    std::fclose(file);
+  }
+  return bytes;
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(nullptr, file) << path;
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+}
+
+bool FileExists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The names of the files in a directory, "." and ".." left out.
+std::vector<std::string> FilesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (std::strcmp(found.cFileName, ".") != 0 && std::strcmp(found.cFileName, "..") != 0) {
+      names.push_back(found.cFileName);
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
+void RemoveDirectoryTree(const std::string& directory) {
+  for (const std::string& name : FilesIn(directory)) {
+    std::string path = directory + "\\" + name;
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
+      RemoveDirectoryTree(path);
+    } else {
+      DeleteFileA(path.c_str());
+    }
+  }
+  RemoveDirectoryA(directory.c_str());
+}
+
+class AnswersFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char base[MAX_PATH];
+    ASSERT_NE(0u, GetTempPathA(sizeof base, base));
+    char unique[MAX_PATH];
+    ASSERT_NE(0u, GetTempFileNameA(base, "aft", 0, unique));  // a unique name: made into a directory
+    DeleteFileA(unique);
+    directory = unique;
+    ASSERT_TRUE(CreateDirectoryA(directory.c_str(), nullptr));
+    GetCurrentDirectoryA(sizeof previousDirectory, previousDirectory);
+    ASSERT_TRUE(SetCurrentDirectoryA(directory.c_str()));
+    quiz = new QuizDocument();
+    quiz->questionCount = 3;
+    quiz->answersPerQuestion = 1;
+    quizDocument = quiz;
+  }
+  void TearDown() override {
+    answersFileWrite = WriteFile;
+    quizDocument = nullptr;
+    delete quiz;
+    SetCurrentDirectoryA(previousDirectory);
+    RemoveDirectoryTree(directory);
+  }
+  // Fills every slot with a marker, then loads the file.
+  std::vector<std::string> Load() {
+    for (TextSlot& slot : quiz->typedAnswers) std::strcpy(slot, "stale");
+    LoadAnswers(*quiz);
+    return std::vector<std::string>(quiz->typedAnswers, quiz->typedAnswers + quiz->questionCount);
+  }
+  void SetAnswers(const std::vector<std::string>& answers) {
+    for (size_t k = 0; k < answers.size(); ++k) std::strcpy(quiz->typedAnswers[k], answers[k].c_str());
+  }
+
+  std::string directory;
+  char previousDirectory[MAX_PATH] = {};
+  QuizDocument* quiz = nullptr;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(AnswersFile, NameIsTheProgramFileWithTxt) {
+  TextSlot name;
+  AnswersFileName(name);
+  EXPECT_STREQ(kFileName, name);
+}
+
+TEST_F(AnswersFile, NoFileGivesEmptyAnswers) {
+  EXPECT_EQ((Lines{"", "", ""}), Load());
+  WriteFileBytes(kFileName, "");
+  EXPECT_EQ((Lines{"", "", ""}), Load());
+}
+
+TEST_F(AnswersFile, ReadsLinesFromTheFileInTheCurrentDirectory) {
+  struct Case {
+    const char* what;
+    std::string content;
+    Lines answers;
+  } cases[] = {
+      {"one line each", "rose\r\ntulipe\r\niris\r\n", {"rose", "tulipe", "iris"}},
+      {"fewer lines", "rose\r\n", {"rose", "", ""}},
+      {"more lines", "a\r\nb\r\nc\r\nd\r\ne\r\n", {"a", "b", "c"}},
+      {"last line without CR LF", "a\r\nb\r\nlast", {"a", "b", "last"}},
+      {"stray byte between CR and LF", "abc\rX\ndef\r\n", {"abc", "def", ""}},
+      {"LF-only lines are one line", "a\nb\nc\n", {"a\nb\nc\n", "", ""}},
+      {"long line cut at 259", std::string(300, 'L') + "\r\nnext\r\n", {std::string(259, 'L'), "next", ""}},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(kFileName, c.content);
+    EXPECT_EQ(c.answers, Load()) << c.what;
+    EXPECT_STREQ("stale", quiz->typedAnswers[3]) << c.what << ": a slot past questionCount was written";
+  }
+}
+
+TEST_F(AnswersFile, ReadsAFileOpenedByAnotherReader) {
+  WriteFileBytes(kFileName, "shared\r\n");
+  HANDLE reader = CreateFileA(kFileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, reader);
+  EXPECT_EQ((Lines{"shared", "", ""}), Load());
+  CloseHandle(reader);
+}
+
+TEST_F(AnswersFile, SaveWritesOneCrLfLinePerSlot) {
+  SetAnswers({"rose", "",
+              "R\xe9s\xe9"
+              "da"});
+  SaveAnswers();
+  EXPECT_EQ(
+      "rose\r\n\r\nR\xe9s\xe9"
+      "da\r\n",
+      ReadFileBytes(kFileName));
+  EXPECT_EQ((Lines{kFileName}), FilesIn(directory)) << "no temporary file is left";
+  EXPECT_EQ((Lines{"rose", "",
+                   "R\xe9s\xe9"
+                   "da"}),
+            Load());
+}
+
+TEST_F(AnswersFile, TwoAnswersPerQuestionWriteTwiceTheLines) {
+  quiz->answersPerQuestion = 2;
+  SetAnswers({"a", "b", "c"});
+  SaveAnswers();
+  EXPECT_EQ("a\r\nb\r\nc\r\n\r\n\r\n\r\n", ReadFileBytes(kFileName));
+  EXPECT_EQ((Lines{"a", "b", "c"}), Load());
+}
+
+TEST_F(AnswersFile, NoQuestionsWriteAnEmptyFile) {
+  WriteFileBytes(kFileName, "old\r\n");
+  quiz->questionCount = 0;
+  SaveAnswers();
+  EXPECT_TRUE(FileExists(kFileName));
+  EXPECT_EQ("", ReadFileBytes(kFileName));
+}
+
+TEST_F(AnswersFile, LongestAnswerRoundTrips) {
+  const std::string longest(kMaxTextLength, 'W');
+  SetAnswers({longest, "x", longest});
+  SaveAnswers();
+  EXPECT_EQ(longest + "\r\nx\r\n" + longest + "\r\n", ReadFileBytes(kFileName));
+  EXPECT_EQ((Lines{longest, "x", longest}), Load());
+}
+
+TEST_F(AnswersFile, SaveReplacesAnOlderFile) {
+  WriteFileBytes(kFileName, "an older and much longer file\r\nwith\r\nmany\r\nlines\r\n");
+  SetAnswers({"new", "", ""});
+  SaveAnswers();
+  EXPECT_EQ("new\r\n\r\n\r\n", ReadFileBytes(kFileName));
+  EXPECT_EQ((Lines{kFileName}), FilesIn(directory));
+}
+
+TEST_F(AnswersFile, AnotherCurrentDirectoryHasItsOwnFile) {
+  SetAnswers({"first", "", ""});
+  SaveAnswers();
+  const std::string other = directory + "\\autre";
+  ASSERT_TRUE(CreateDirectoryA(other.c_str(), nullptr));
+  ASSERT_TRUE(SetCurrentDirectoryA(other.c_str()));
+  EXPECT_EQ((Lines{"", "", ""}), Load());
+  SetAnswers({"second", "", ""});
+  SaveAnswers();
+  EXPECT_EQ("second\r\n\r\n\r\n", ReadFileBytes(other + "\\" + kFileName));
+  EXPECT_EQ("first\r\n\r\n\r\n", ReadFileBytes(directory + "\\" + kFileName));
+  EXPECT_EQ((Lines{kFileName}), FilesIn(other));
+}
+
+const char kOldContent[] = "ancienne\r\nr\xe9ponse\r\n\r\n";
+
+// A file that cannot be replaced stays byte for byte as it was, and the new
+// content does not linger beside it.
+TEST_F(AnswersFile, ReadOnlyFileIsKeptWhole) {
+  WriteFileBytes(kFileName, kOldContent);
+  ASSERT_TRUE(SetFileAttributesA(kFileName, FILE_ATTRIBUTE_READONLY));
+  SetAnswers({"nouvelle", "x", "y"});
+  SaveAnswers();
+  EXPECT_EQ(kOldContent, ReadFileBytes(kFileName));
+  EXPECT_EQ((Lines{kFileName}), FilesIn(directory));
+}
+
+TEST_F(AnswersFile, FileHeldOpenByAnotherProgramIsKeptWhole) {
+  WriteFileBytes(kFileName, kOldContent);
+  HANDLE holder = CreateFileA(kFileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+  SetAnswers({"nouvelle", "x", "y"});
+  SaveAnswers();
+  CloseHandle(holder);
+  EXPECT_EQ(kOldContent, ReadFileBytes(kFileName));
+  EXPECT_EQ((Lines{kFileName}), FilesIn(directory));
+}
+
+// The write of the second line fails, or comes back short.
+int writesBeforeFailure = 0;
+bool failShort = false;
+BOOL WINAPI FailingWrite(HANDLE file, LPCVOID bytes, DWORD count, LPDWORD written, LPOVERLAPPED overlapped) {
+  if (writesBeforeFailure-- > 0) return WriteFile(file, bytes, count, written, overlapped);
+  if (!failShort) {
+    *written = 0;
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+  }
+  return WriteFile(file, bytes, count / 2, written, overlapped);
+}
+
+TEST_F(AnswersFile, FailedOrShortWriteLeavesThePreviousFileWhole) {
+  for (bool shortWrite : {false, true}) {
+    WriteFileBytes(kFileName, kOldContent);
+    writesBeforeFailure = 1;
+    failShort = shortWrite;
+    answersFileWrite = FailingWrite;
+    SetAnswers({"nouvelle", "r\xe9ponse", "z"});
+    SaveAnswers();
+    EXPECT_EQ(kOldContent, ReadFileBytes(kFileName)) << (shortWrite ? "short write" : "failed write");
+    EXPECT_EQ((Lines{kFileName}), FilesIn(directory)) << (shortWrite ? "short write" : "failed write");
+  }
+  answersFileWrite = WriteFile;
+  SaveAnswers();
+  EXPECT_EQ("nouvelle\r\nr\xe9ponse\r\nz\r\n", ReadFileBytes(kFileName));
+}
+
+TEST_F(AnswersFile, FailedFirstSaveLeavesNoFileAtAll) {
+  writesBeforeFailure = 0;
+  failShort = false;
+  answersFileWrite = FailingWrite;
+  SetAnswers({"a", "b", "c"});
+  SaveAnswers();
+  EXPECT_EQ(Lines{}, FilesIn(directory));
+}
+
+TEST_F(AnswersFile, SaveWithoutQuizWritesNothing) {
+  quizDocument = nullptr;
+  SaveAnswers();
+  EXPECT_EQ(Lines{}, FilesIn(directory));
+}
+
+// StoreCurrentAnswer reads a real answer box.
+class StoreAnswer : public AnswersFile {
+ protected:
+  void SetUp() override {
+    AnswersFile::SetUp();
+    panel = CreateWindowExA(0, "Static", "panel", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, panel);
+    answerBox = CreateWindowExA(0, "edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 200, 20, panel,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_ANSWER_BOX)), nullptr, nullptr);
+    ASSERT_NE(nullptr, answerBox);
+  }
+  void TearDown() override {
+    DestroyWindow(panel);
+    AnswersFile::TearDown();
+  }
+  HWND panel = nullptr;
+  HWND answerBox = nullptr;
+};
+
+TEST_F(StoreAnswer, CopiesTheAnswerBoxAsTypedIntoTheCurrentSlot) {
+  currentQuestion = 2;
+  SetWindowTextA(answerBox,
+                 "  r\xe9ponse Tap\xe9"
+                 "e ");
+  StoreCurrentAnswer(panel);
+  EXPECT_STREQ(
+      "  r\xe9ponse Tap\xe9"
+      "e ",
+      quiz->typedAnswers[2]);
+  EXPECT_STREQ("", quiz->typedAnswers[1]);
+  EXPECT_STREQ("", quiz->typedAnswers[3]);
+}
+
+TEST_F(StoreAnswer, LongTextIsCutToTheSlot) {
+  currentQuestion = 0;
+  std::strcpy(quiz->typedAnswers[1], "neighbour");
+  SetWindowTextA(answerBox, std::string(400, 'M').c_str());
+  StoreCurrentAnswer(panel);
+  EXPECT_EQ(std::string(kMaxTextLength, 'M'), quiz->typedAnswers[0]);
+  EXPECT_STREQ("neighbour", quiz->typedAnswers[1]);
+}
+
+TEST_F(StoreAnswer, IndexOutsideTheTableStoresNothing) {
+  SetWindowTextA(answerBox, "x");
+  for (int index : {-1, kMaxQuestions}) {
+    currentQuestion = index;
+    StoreCurrentAnswer(panel);
+  }
+  currentQuestion = 0;
+  for (const TextSlot& slot : quiz->typedAnswers) EXPECT_STREQ("", slot);
+}
+
+TEST_F(StoreAnswer, StoredAnswerIsWhatTheSaveWrites) {
+  currentQuestion = 1;
+  SetWindowTextA(answerBox, "tulipe");
+  StoreCurrentAnswer(panel);
+  SaveAnswers();
+  EXPECT_EQ("\r\ntulipe\r\n\r\n", ReadFileBytes(kFileName));
+}
+
+}  // namespace

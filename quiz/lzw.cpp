@@ -1,6 +1,14 @@
 // The LZW codec: the bit writer and reader, the dictionary, then the two
-// operations. All working state lives in one module-wide record that each
+// operations. The working state lives in one module-wide record that each
 // operation sets up at its start and releases at its end.
+//
+// Every dictionary string is a run of bytes that the operation already holds
+// and never changes while it runs: an entry made by the encoder is a part of
+// its input (w and the byte after it), an entry made by the decoder is the
+// place in the output where w was written followed by the first byte of the
+// next string, which is always written right after w. So the dictionary keeps
+// a pointer and a length per code and copies no string; the single bytes point
+// into a fixed table.
 #include "quiz/lzw.h"
 
 #include <cstdint>
@@ -13,24 +21,29 @@ namespace {
 
 constexpr unsigned kDictionarySize = LZW_MAX_CODE + 1;  // codes 0 to LZW_MAX_CODE
 constexpr unsigned kByteValues = 256;                   // codes 0-255: the single bytes
-constexpr unsigned kHashBuckets = 8192;                 // the encoder's lookup table: twice the dictionary
-constexpr uint32_t kHashSeed = 2166136261u;             // FNV-1a offset basis
-constexpr uint32_t kHashPrime = 16777619u;              // FNV-1a prime
-constexpr int16_t kNoCode = -1;
+constexpr unsigned kHashBits = 13;
+constexpr unsigned kHashBuckets = 1u << kHashBits;  // the encoder's lookup table: twice the dictionary
+constexpr uint32_t kHashSeed = 2166136261u;         // FNV-1a offset basis
+constexpr uint32_t kHashPrime = 16777619u;          // FNV-1a prime
+constexpr int kNoCode = -1;
 
 static_assert(LZW_MAX_INPUT <= UINT16_MAX, "the input cursor is 16-bit");
 static_assert(LZW_MAX_ENCODED <= UINT16_MAX, "the staging fill position is 16-bit");
-static_assert(LZW_MAX_STRING <= UINT16_MAX, "string lengths and capacities are 16-bit");
+static_assert(LZW_MAX_STRING <= UINT16_MAX, "string lengths are 16-bit");
 static_assert(kDictionarySize <= INT16_MAX, "codes are kept in 16-bit lists");
-// A string of length L becomes an entry only after its prefixes of lengths 1
-// to L - 1 have each been matched on a part of the input of their own, so an
-// encoder's strings stay far below a work string's capacity.
-static_assert(LZW_MAX_INPUT < (LZW_MAX_STRING - 1) * LZW_MAX_STRING / 2, "an input cannot build a too long string");
 
-// A byte string with a 16-bit capacity and length; a dictionary slot owns its bytes.
+// The strings of the codes 0-255.
+struct SingleBytes {
+  unsigned char bytes[kByteValues];
+  constexpr SingleBytes() : bytes() {
+    for (unsigned i = 0; i < kByteValues; ++i) bytes[i] = static_cast<unsigned char>(i);
+  }
+};
+constexpr SingleBytes kSingleBytes;
+
+// A dictionary string: bytes the operation holds, and their number.
 struct LzwString {
-  unsigned char* bytes;
-  uint16_t capacity;
+  const unsigned char* bytes;
   uint16_t length;
 };
 
@@ -39,12 +52,12 @@ struct CodecState {
   bool encoding;
   bool hashLookup;  // encoding: find strings through the hash table, not by scanning lengthIndex
 
-  LzwString* dictionary;  // kDictionarySize slots; 256-258 stay empty
+  LzwString* dictionary;  // kDictionarySize slots; 256-258 are never entries
   uint16_t nextFree;
 
-  // Encoding: for each string length, the codes of the current generation in
-  // the order they were added (a list of kDictionarySize codes created on
-  // first use) and their count.
+  // Encoding: for each string length below LZW_MAX_STRING, the codes of the
+  // current generation in the order they were added (a list of
+  // kDictionarySize codes created on first use), and their count.
   uint16_t** lengthIndex;
   uint16_t* lengthCount;
 
@@ -53,18 +66,14 @@ struct CodecState {
   int16_t* bucketHead;  // kHashBuckets
   int16_t* bucketNext;  // kDictionarySize
 
-  LzwString current;    // the string being matched (w)
-  LzwString candidate;  // w followed by one more byte
-
+  // Encoding: the bit writer's pending bits and the staging buffer.
   unsigned char accumulator;  // up to 7 pending bits, in the high-order positions
   unsigned pendingCount;
+  unsigned char* staging;  // LZW_MAX_ENCODED bytes
+  uint16_t stagingFill;
 
   const unsigned char* input;
   uint16_t inputLength;
-  uint16_t inputCursor;
-
-  unsigned char* staging;  // encoding: LZW_MAX_ENCODED bytes
-  uint16_t stagingFill;
 
   unsigned char* output;  // handed to the caller, never freed here
   size_t outputFill;
@@ -84,7 +93,7 @@ void ResetState(bool encoding, bool hashLookup, const unsigned char* input, size
 
 // Appends one byte to the stream in the staging buffer. Refuses a byte beyond
 // LZW_MAX_ENCODED: the output buffer holds no more. (The staging buffer is as
-// large as the output buffer, so it is only ever emptied when the stream ends.)
+// large as the output buffer, so it is only emptied when the stream ends.)
 int EmitByte(unsigned char byte) {
   if (state.outputFill + state.stagingFill >= LZW_MAX_ENCODED) return LZW_ERR_ENCODED_TOO_LONG;
   state.staging[state.stagingFill++] = byte;
@@ -101,7 +110,7 @@ int PutCode(uint32_t value, unsigned width) {
     state.pendingCount += width;
     return LZW_OK;
   }
-  unsigned remaining = width - (8 - state.pendingCount);  // bits of value left after the accumulator is full
+  unsigned remaining = width - (8 - state.pendingCount);  // bits of value left once the accumulator is full
   int result = EmitByte(static_cast<unsigned char>(state.accumulator | (bits >> remaining)));
   while (result == LZW_OK && remaining >= 8) {
     remaining -= 8;
@@ -140,26 +149,37 @@ int FlushStream() {
 
 // ---- Bit reader (decoding) -------------------------------------------------
 
-// Reads a code of width bits, the mirror of PutCode. Returns false when the
-// input ends first.
-bool GetCode(unsigned width, uint32_t* code) {
-  uint64_t value = state.accumulator >> (8 - state.pendingCount);
-  unsigned have = state.pendingCount;
+// The bit reader's position in the input, a record of its own so that the
+// decoding loop keeps it in registers.
+struct BitReader {
+  const unsigned char* input;
+  uint16_t inputLength;
+  uint16_t inputCursor;
+  unsigned char accumulator;  // up to 7 pending bits, in the high-order positions
+  unsigned pendingCount;
+};
+
+// Reads a code of width bits (9 to LZW_MAX_WIDTH), the mirror of PutCode:
+// the pending bits, whole bytes while 8 or more bits are missing, then the
+// high-order bits of one more byte. Returns false when the input ends first.
+inline bool GetCode(BitReader& reader, unsigned width, uint32_t* code) {
+  uint64_t value = reader.accumulator >> (8 - reader.pendingCount);
+  unsigned have = reader.pendingCount;
   while (width - have >= 8) {
-    if (state.inputCursor == state.inputLength) return false;
-    value = (value << 8) | state.input[state.inputCursor++];
+    if (reader.inputCursor == reader.inputLength) return false;
+    value = (value << 8) | reader.input[reader.inputCursor++];
     have += 8;
   }
   unsigned missing = width - have;
   if (missing == 0) {
-    state.accumulator = 0;
-    state.pendingCount = 0;
+    reader.accumulator = 0;
+    reader.pendingCount = 0;
   } else {
-    if (state.inputCursor == state.inputLength) return false;
-    unsigned char byte = state.input[state.inputCursor++];
+    if (reader.inputCursor == reader.inputLength) return false;
+    unsigned char byte = reader.input[reader.inputCursor++];
     value = (value << missing) | (byte >> (8 - missing));
-    state.accumulator = static_cast<unsigned char>(byte << missing);
-    state.pendingCount = 8 - missing;
+    reader.accumulator = static_cast<unsigned char>(byte << missing);
+    reader.pendingCount = 8 - missing;
   }
   *code = static_cast<uint32_t>(value);
   return true;
@@ -178,32 +198,19 @@ uint32_t HashBytes(const unsigned char* bytes, size_t length) {
 }
 
 unsigned BucketOf(uint32_t hash) {
-  return (hash * 2654435761u) >> 19;
-}  // top 13 bits: kHashBuckets
-static_assert(kHashBuckets == 1u << 13, "BucketOf gives 13 bits");
+  return (hash * 2654435761u) >> (32 - kHashBits);
+}
 
 void ClearHashTable() {
-  for (unsigned i = 0; i < kHashBuckets; ++i) state.bucketHead[i] = kNoCode;
+  for (unsigned i = 0; i < kHashBuckets; ++i) state.bucketHead[i] = static_cast<int16_t>(kNoCode);
 }
 
-bool AllocateString(LzwString* string, size_t capacity) {
-  string->bytes = static_cast<unsigned char*>(std::malloc(capacity));
-  if (string->bytes == nullptr) return false;
-  string->capacity = static_cast<uint16_t>(capacity);
-  string->length = 0;
-  return true;
-}
-
-// The 256 single bytes, an empty rest, the next free code at LZW_FIRST_FREE;
-// for encoding an empty lengthIndex and hash table.
+// The 256 single bytes, the next free code at LZW_FIRST_FREE; for encoding an
+// empty lengthIndex and hash table.
 int InitDictionary() {
-  state.dictionary = static_cast<LzwString*>(std::calloc(kDictionarySize, sizeof(LzwString)));
+  state.dictionary = static_cast<LzwString*>(std::malloc(kDictionarySize * sizeof(LzwString)));
   if (state.dictionary == nullptr) return LZW_ERR_MEMORY;
-  for (unsigned byte = 0; byte < kByteValues; ++byte) {
-    if (!AllocateString(&state.dictionary[byte], 1)) return LZW_ERR_MEMORY;
-    state.dictionary[byte].bytes[0] = static_cast<unsigned char>(byte);
-    state.dictionary[byte].length = 1;
-  }
+  for (unsigned byte = 0; byte < kByteValues; ++byte) state.dictionary[byte] = LzwString{&kSingleBytes.bytes[byte], 1};
   state.nextFree = LZW_FIRST_FREE;
   if (!state.encoding) return LZW_OK;
 
@@ -220,8 +227,11 @@ int InitDictionary() {
   return LZW_OK;
 }
 
-// Forgets the encoder's view of the current generation (after LZW_CLEAR).
-void ClearLengthIndex() {
+// A new generation after LZW_CLEAR: the next free code back at
+// LZW_FIRST_FREE, the encoder's index of the last generation emptied.
+void ClearDictionary() {
+  state.nextFree = LZW_FIRST_FREE;
+  if (!state.encoding) return;
   for (size_t length = 0; length < LZW_MAX_STRING; ++length) {
     std::free(state.lengthIndex[length]);
     state.lengthIndex[length] = nullptr;
@@ -230,28 +240,23 @@ void ClearLengthIndex() {
   ClearHashTable();
 }
 
-// Gives the next free code to a heap copy of string, replacing what its slot
-// held from an earlier generation. Refuses a code above LZW_MAX_CODE and a
-// string longer than a work string.
-int AddEntry(const LzwString& string) {
+// Gives the next free code to the string bytes[0 .. length), in place of what
+// its slot held in an earlier generation; the encoder also files it in
+// lengthIndex and the hash table. Refuses a code above LZW_MAX_CODE and a
+// string of LZW_MAX_STRING bytes or more.
+inline int AddEntry(const unsigned char* bytes, size_t length) {
   if (state.nextFree > LZW_MAX_CODE) return LZW_ERR_TOO_MANY_CODES;
-  if (string.length >= LZW_MAX_STRING) return LZW_ERR_STREAM;
+  if (length >= LZW_MAX_STRING) return LZW_ERR_STREAM;
   uint16_t code = state.nextFree;
-  LzwString* slot = &state.dictionary[code];
-  std::free(slot->bytes);
-  slot->bytes = nullptr;
-  if (!AllocateString(slot, string.length)) return LZW_ERR_MEMORY;
-  std::memcpy(slot->bytes, string.bytes, string.length);
-  slot->length = string.length;
-
+  state.dictionary[code] = LzwString{bytes, static_cast<uint16_t>(length)};
   if (state.encoding) {
-    uint16_t*& list = state.lengthIndex[string.length];
+    uint16_t*& list = state.lengthIndex[length];
     if (list == nullptr) {
       list = static_cast<uint16_t*>(std::malloc(kDictionarySize * sizeof(uint16_t)));
       if (list == nullptr) return LZW_ERR_MEMORY;
     }
-    list[state.lengthCount[string.length]++] = code;
-    uint32_t hash = HashBytes(string.bytes, string.length);
+    list[state.lengthCount[length]++] = code;
+    uint32_t hash = HashBytes(bytes, length);
     unsigned bucket = BucketOf(hash);
     state.entryHash[code] = hash;
     state.bucketNext[code] = state.bucketHead[bucket];
@@ -261,9 +266,11 @@ int AddEntry(const LzwString& string) {
   return LZW_OK;
 }
 
-// The code of the current generation whose string equals bytes, by scanning
-// the strings of that length in the order they were added; kNoCode if none.
-int FindInLengthIndex(const unsigned char* bytes, uint16_t length) {
+// The code of the current generation whose string equals bytes[0 .. length),
+// by scanning the strings of that length in the order they were added;
+// kNoCode if there is none.
+int FindInLengthIndex(const unsigned char* bytes, size_t length) {
+  if (length >= LZW_MAX_STRING) return kNoCode;
   const uint16_t* list = state.lengthIndex[length];
   for (uint16_t i = 0; i < state.lengthCount[length]; ++i) {
     if (std::memcmp(state.dictionary[list[i]].bytes, bytes, length) == 0) return list[i];
@@ -271,9 +278,9 @@ int FindInLengthIndex(const unsigned char* bytes, uint16_t length) {
   return kNoCode;
 }
 
-// The same answer through the hash table: a generation holds no string twice,
-// so the one match is the first match of FindInLengthIndex.
-int FindByHash(const unsigned char* bytes, uint16_t length, uint32_t hash) {
+// The same answer through the hash table: a generation never holds a string
+// twice, so its one match is the first match of FindInLengthIndex.
+int FindByHash(const unsigned char* bytes, size_t length, uint32_t hash) {
   for (int code = state.bucketHead[BucketOf(hash)]; code != kNoCode; code = state.bucketNext[code]) {
     const LzwString& entry = state.dictionary[code];
     if (state.entryHash[code] == hash && entry.length == length && std::memcmp(entry.bytes, bytes, length) == 0) {
@@ -283,16 +290,14 @@ int FindByHash(const unsigned char* bytes, uint16_t length, uint32_t hash) {
   return kNoCode;
 }
 
-int CodeOfString(const LzwString& string) {
-  if (string.length == 1) return string.bytes[0];
-  return FindInLengthIndex(string.bytes, string.length);
+// The code of w: its byte when it is one byte long, else its entry.
+int CodeOfString(const unsigned char* bytes, size_t length) {
+  if (length == 1) return bytes[0];
+  return FindInLengthIndex(bytes, length);
 }
 
 void ReleaseCodecState() {
-  if (state.dictionary != nullptr) {
-    for (unsigned code = 0; code < kDictionarySize; ++code) std::free(state.dictionary[code].bytes);
-    std::free(state.dictionary);
-  }
+  std::free(state.dictionary);
   if (state.lengthIndex != nullptr) {
     for (size_t length = 0; length < LZW_MAX_STRING; ++length) std::free(state.lengthIndex[length]);
     std::free(state.lengthIndex);
@@ -301,42 +306,48 @@ void ReleaseCodecState() {
   std::free(state.entryHash);
   std::free(state.bucketHead);
   std::free(state.bucketNext);
-  std::free(state.current.bytes);
-  std::free(state.candidate.bytes);
   std::free(state.staging);
   state = CodecState{};
 }
 
-bool AllocateWorkStrings() {
-  return AllocateString(&state.current, LZW_MAX_STRING) && AllocateString(&state.candidate, LZW_MAX_STRING);
-}
-
-void CopyString(LzwString* to, const LzwString& from) {
-  std::memcpy(to->bytes, from.bytes, from.length);
-  to->length = from.length;
-}
-
 // ---- Decoding ----------------------------------------------------------------
 
-// Appends a whole string to the output, or refuses it past LZW_MAX_DECODED.
-int AppendOutput(const LzwString& string) {
-  if (string.length > LZW_MAX_DECODED - state.outputFill) return LZW_ERR_DECODED_TOO_LONG;
-  std::memcpy(state.output + state.outputFill, string.bytes, string.length);
-  state.outputFill += string.length;
+// Appends the string w to output[*fill ..], or refuses it past
+// LZW_MAX_DECODED. w may be the entry made from the previous string, whose
+// last byte is the first byte written here: copied forwards, byte by byte,
+// that byte is in place before it is read.
+inline int AppendString(unsigned char* output, size_t* fill, LzwString w) {
+  if (w.length > LZW_MAX_DECODED - *fill) return LZW_ERR_DECODED_TOO_LONG;
+  unsigned char* to = output + *fill;
+  if (w.bytes + w.length <= to || w.bytes >= to + w.length) {
+    std::memcpy(to, w.bytes, w.length);
+  } else {
+    for (uint16_t i = 0; i < w.length; ++i) to[i] = w.bytes[i];
+  }
+  *fill += w.length;
   return LZW_OK;
 }
 
-// Reads the codes after the first one. Every code but the special ones adds
-// an entry; the output runs one string behind the codes read.
-int DecodeCodes() {
+// Reads the codes after the first one, whose string is w, into the output.
+// Every code but the special ones makes an entry; the output runs one string
+// behind the codes read.
+int DecodeCodes(BitReader& reader, LzwString w) {
+  unsigned char* const output = state.output;
+  size_t fill = 0;
   unsigned width = LZW_START_WIDTH;
+  int result;
   for (;;) {
-    if (width > LZW_MAX_WIDTH) return LZW_ERR_STREAM;
     uint32_t code;
-    if (!GetCode(width, &code)) return LZW_ERR_STREAM;
-    if (code == LZW_END) return AppendOutput(state.current);
+    if (width > LZW_MAX_WIDTH || !GetCode(reader, width, &code)) {
+      result = LZW_ERR_STREAM;
+      break;
+    }
+    if (code == LZW_END) {
+      result = AppendString(output, &fill, w);
+      break;
+    }
     if (code == LZW_CLEAR) {
-      state.nextFree = LZW_FIRST_FREE;
+      ClearDictionary();
       width = LZW_START_WIDTH;
       continue;
     }
@@ -344,23 +355,24 @@ int DecodeCodes() {
       ++width;
       continue;
     }
-    if (code > state.nextFree) return LZW_ERR_STREAM;
-    if (state.current.length >= LZW_MAX_STRING) return LZW_ERR_STREAM;
-
-    // The new entry: w and the first byte of the code's string (of w itself
-    // when the code is the one being defined now).
-    const LzwString& known = code == state.nextFree ? state.current : state.dictionary[code];
-    CopyString(&state.candidate, state.current);
-    state.candidate.bytes[state.candidate.length++] = known.bytes[0];
-    int result = AddEntry(state.candidate);
-    if (result == LZW_OK) result = AppendOutput(state.current);
-    if (result != LZW_OK) return result;
-    CopyString(&state.current, state.dictionary[code]);
+    if (code > state.nextFree) {
+      result = LZW_ERR_STREAM;
+      break;
+    }
+    // The new entry is w followed by the first byte of the code's string (of
+    // w itself when the code is the one being defined now): the place where w
+    // goes, one byte longer.
+    result = AddEntry(output + fill, w.length + 1u);
+    if (result == LZW_OK) result = AppendString(output, &fill, w);
+    if (result != LZW_OK) break;
+    w = state.dictionary[code];
   }
+  state.outputFill = fill;
+  return result;
 }
 
 int Decode(unsigned char** outputBuffer, size_t* outputLength) {
-  if (InitDictionary() != LZW_OK || !AllocateWorkStrings()) {
+  if (InitDictionary() != LZW_OK) {
     ReleaseCodecState();
     return LZW_ERR_MEMORY;
   }
@@ -373,12 +385,11 @@ int Decode(unsigned char** outputBuffer, size_t* outputLength) {
 
   int result;
   uint32_t first;
-  if (!GetCode(LZW_START_WIDTH, &first)) {
+  BitReader reader{state.input, state.inputLength, 0, 0, 0};
+  if (!GetCode(reader, LZW_START_WIDTH, &first)) {
     result = LZW_ERR_NO_INPUT;
   } else {
-    state.current.bytes[0] = static_cast<unsigned char>(first);  // the low 8 bits
-    state.current.length = 1;
-    result = DecodeCodes();
+    result = DecodeCodes(reader, state.dictionary[first & 0xFF]);  // its low 8 bits
   }
 
   *outputBuffer = state.output;
@@ -389,64 +400,56 @@ int Decode(unsigned char** outputBuffer, size_t* outputLength) {
 
 // ---- Encoding ----------------------------------------------------------------
 
-// After code LZW_MAX_CODE has been given out: LZW_CLEAR, a new generation in
-// which the candidate just added becomes LZW_FIRST_FREE again (the decoder
-// builds the same string from its w when it reads the next code).
+// After code LZW_MAX_CODE has been given out: LZW_CLEAR, and a new generation
+// in which that same string becomes LZW_FIRST_FREE (the decoder makes it from
+// its w when it reads the next code).
 int StartNewGeneration(unsigned* width) {
   int result = PutCode(LZW_CLEAR, *width);
   if (result != LZW_OK) return result;
-  state.nextFree = LZW_FIRST_FREE;
-  ClearLengthIndex();
+  LzwString again = state.dictionary[LZW_MAX_CODE];
+  ClearDictionary();
   *width = LZW_START_WIDTH;
-  return AddEntry(state.candidate);
+  return AddEntry(again.bytes, again.length);
 }
 
-// Packs the input after its first byte, which is already w.
+// Packs the input. w is always the part input[start .. i) of the input, and
+// so is the candidate w followed by the next byte.
 int EncodeBytes() {
+  const unsigned char* input = state.input;
+  size_t start = 0;
+  size_t length = 1;
+  int code = input[0];  // the code of w
+  uint32_t hash = HashStep(kHashSeed, input[0]);
   unsigned width = LZW_START_WIDTH;
-  int currentCode = state.current.bytes[0];
-  uint32_t currentHash = HashStep(kHashSeed, state.current.bytes[0]);
-  for (uint16_t i = 1; i < state.inputLength; ++i) {
-    unsigned char byte = state.input[i];
+  for (size_t i = 1; i < state.inputLength; ++i) {
+    unsigned char byte = input[i];
     // a. Is w followed by the byte a known string?
-    int found;
-    uint32_t candidateHash = HashStep(currentHash, byte);
-    if (state.hashLookup) {
-      state.current.bytes[state.current.length] = byte;  // the work string has room: see AddEntry's limit
-      found = FindByHash(state.current.bytes, state.current.length + 1, candidateHash);
-    } else {
-      CopyString(&state.candidate, state.current);
-      state.candidate.bytes[state.candidate.length++] = byte;
-      found = FindInLengthIndex(state.candidate.bytes, state.candidate.length);
-    }
+    uint32_t candidateHash = HashStep(hash, byte);
+    int found = state.hashLookup ? FindByHash(input + start, length + 1, candidateHash)
+                                 : FindInLengthIndex(input + start, length + 1);
     if (found != kNoCode) {
-      state.current.bytes[state.current.length++] = byte;
-      currentCode = found;
-      currentHash = candidateHash;
+      ++length;
+      code = found;
+      hash = candidateHash;
       continue;
     }
     // b. It becomes an entry; c, d. w's code goes out.
-    if (state.hashLookup) {
-      CopyString(&state.candidate, state.current);
-      state.candidate.bytes[state.candidate.length++] = byte;
-    } else {
-      currentCode = CodeOfString(state.current);
-    }
-    int result = AddEntry(state.candidate);
-    if (result == LZW_OK) result = PutCodeWidening(static_cast<uint32_t>(currentCode), &width);
+    if (!state.hashLookup) code = CodeOfString(input + start, length);
+    int result = AddEntry(input + start, length + 1);
+    if (result == LZW_OK) result = PutCodeWidening(static_cast<uint32_t>(code), &width);
     if (result != LZW_OK) return result;
     // e. w starts again at the byte; f. a full dictionary starts a new generation.
-    state.current.bytes[0] = byte;
-    state.current.length = 1;
-    currentCode = byte;
-    currentHash = HashStep(kHashSeed, byte);
+    start = i;
+    length = 1;
+    code = byte;
+    hash = HashStep(kHashSeed, byte);
     if (state.nextFree == kDictionarySize) {
       result = StartNewGeneration(&width);
       if (result != LZW_OK) return result;
     }
   }
-  if (!state.hashLookup) currentCode = CodeOfString(state.current);
-  int result = PutCodeWidening(static_cast<uint32_t>(currentCode), &width);
+  if (!state.hashLookup) code = CodeOfString(input + start, length);
+  int result = PutCodeWidening(static_cast<uint32_t>(code), &width);
   if (result == LZW_OK) result = PutCode(LZW_END, width);
   return result;
 }
@@ -462,20 +465,13 @@ int Encode(bool hashLookup, const unsigned char* input, size_t inputLength, unsi
   ResetState(true, hashLookup, input, inputLength);
   state.output = output;
   state.staging = static_cast<unsigned char*>(std::malloc(LZW_MAX_ENCODED));
-  if (state.staging == nullptr || InitDictionary() != LZW_OK || !AllocateWorkStrings()) {
+  if (state.staging == nullptr || InitDictionary() != LZW_OK) {
     ReleaseCodecState();
     std::free(output);  // never handed over
     return LZW_ERR_MEMORY;
   }
 
-  int result;
-  if (inputLength == 0) {
-    result = LZW_ERR_NO_INPUT;
-  } else {
-    state.current.bytes[0] = input[0];
-    state.current.length = 1;
-    result = EncodeBytes();
-  }
+  int result = inputLength == 0 ? LZW_ERR_NO_INPUT : EncodeBytes();
   int flushed = FlushStream();
   if (result == LZW_OK) result = flushed;
 

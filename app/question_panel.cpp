@@ -1,20 +1,195 @@
 #include "app/question_panel.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "app/control_ids.h"
 #include "app/globals.h"
+#include "checking/rate_answer.h"
+#include "checking/verdict.h"
+#include "pictures/picture_loader.h"
 #include "progress/answers_file.h"
 #include "quiz/quiz_document.h"
 
-// For now the panel keeps the saved answers and shows the quiz's colour; its
-// controls (picture, answer box, verdict, navigation) come with the pictures.
-INT_PTR CALLBACK QuestionPanelProc(HWND, UINT message, WPARAM, LPARAM) {
+WNDPROC answerBoxPrevProc = nullptr;
+
+namespace {
+
+constexpr int kFirstPictureId = 401;
+constexpr int kPictureBoxWidth = 640;
+constexpr int kPictureBoxHeight = 480;
+// EM_SETSEL's end for "the whole answer": every answer that fits a slot.
+constexpr int kAnswerSelectionEnd = 260;
+
+struct ControlSpec {
+  int id;
+  const char* className;
+  DWORD style;
+  int x, y, width, height;
+};
+
+constexpr ControlSpec kPicture = {IDC_PICTURE, "STATIC", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_BITMAP | SS_CENTERIMAGE,
+                                  5, 5, kPictureBoxWidth, kPictureBoxHeight};
+constexpr ControlSpec kPrevButton = {IDC_PREV_BUTTON, "BUTTON", WS_CHILD | WS_VISIBLE | WS_BORDER | BS_PUSHBUTTON,
+                                     5, 490, 60, 20};
+constexpr ControlSpec kAnswerBox = {IDC_ANSWER_BOX, "EDIT", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_CENTER | ES_AUTOHSCROLL,
+                                    170, 490, 230, 20};
+constexpr ControlSpec kVerdict = {IDC_VERDICT, "STATIC", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_CENTER | SS_CENTERIMAGE,
+                                  410, 490, 100, 20};
+constexpr ControlSpec kNextButton = {IDC_NEXT_BUTTON, "BUTTON", WS_CHILD | WS_VISIBLE | WS_BORDER | BS_PUSHBUTTON,
+                                     585, 490, 60, 20};
+constexpr ControlSpec kPictureList = {IDC_PICTURE_LIST, "combobox",
+                                      WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_DISABLENOSCROLL,
+                                      170, 515, 230, 150};
+
+HWND CreateControl(HWND panel, const ControlSpec& spec, const char* text) {
+  return CreateWindowExA(0, spec.className, text, spec.style, spec.x, spec.y, spec.width, spec.height, panel,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), GetModuleHandleA(nullptr), nullptr);
+}
+
+bool HasQuestions() { return quizDocument->questionCount > 0; }
+
+// Puts stored answer `index` into the answer box.
+void PutStoredAnswer(HWND panel, int index) {
+  SetDlgItemTextA(panel, IDC_ANSWER_BOX, quizDocument->typedAnswers[index]);
+}
+
+void CreatePictureList(HWND panel) {
+  HWND list = CreateControl(panel, kPictureList, "");
+  SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+  for (int i = 0; i < quizDocument->questionCount; ++i) {
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "Image n\xB0%d", i + 1);
+    SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+  }
+  SendMessageA(list, CB_SETCURSEL, currentQuestion, 0);
+}
+
+INT_PTR OnInitDialog(HWND panel) {
+  LoadAnswers(*quizDocument);
+  CreateControl(panel, kPicture, nullptr);
+  CreateControl(panel, kPrevButton, "<--");
+  HWND answerBox = CreateControl(panel, kAnswerBox, quizDocument->typedAnswers[0]);
+  answerBoxPrevProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(answerBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AnswerBoxProc)));
+  CreateControl(panel, kVerdict, kVerdictUnknown);
+  CreateControl(panel, kNextButton, "-->");
+  currentQuestion = 0;
+  // The saved answers count in the score before the player does anything.
+  for (int i = 0; i < quizDocument->questionCount; ++i) {
+    PutStoredAnswer(panel, i);
+    RateAnswer(*quizDocument, panel, i);
+  }
+  ShowQuestion(panel, currentQuestion);
+  CreatePictureList(panel);
+  return TRUE;
+}
+
+// Leaves the current question for `next`, wrapped into the quiz, keeping what
+// was typed. A quiz without questions has nowhere to go.
+void MoveTo(HWND panel, int next) {
+  if (!HasQuestions()) return;
+  StoreCurrentAnswer(panel);
+  if (next >= quizDocument->questionCount) next = 0;
+  if (next < 0) next = quizDocument->questionCount - 1;
+  currentQuestion = next;
+  ShowQuestion(panel, currentQuestion);
+}
+
+void OnListChoice(HWND panel) {
+  const int chosen = static_cast<int>(SendDlgItemMessageA(panel, IDC_PICTURE_LIST, CB_GETCURSEL, 0, 0));
+  if (chosen < 0 || chosen >= quizDocument->questionCount) return;
+  MoveTo(panel, chosen);
+}
+
+INT_PTR OnCommand(HWND panel, WPARAM wParam) {
+  switch (LOWORD(wParam)) {
+    case IDC_NEXT_BUTTON:
+      MoveTo(panel, currentQuestion + 1);
+      break;
+    case IDC_PREV_BUTTON:
+      MoveTo(panel, currentQuestion - 1);
+      break;
+    case IDC_PICTURE_LIST:
+      if (HIWORD(wParam) == CBN_SELCHANGE) OnListChoice(panel);
+      break;
+  }
+  return 0;
+}
+
+// The verdict label is coloured by the word it shows.
+INT_PTR OnStaticColor(HDC context, HWND control) {
+  if (GetDlgCtrlID(control) != IDC_VERDICT) return FALSE;
+  TextSlot word = {};
+  GetWindowTextA(control, word, kTextSlotSize);
+  const QuizDocument& quiz = *quizDocument;
+  if (std::strcmp(word, kVerdictAnagram) == 0) {
+    SetBkColor(context, RGB(255, 0, 0));
+    return reinterpret_cast<INT_PTR>(quiz.anagramBrush);
+  }
+  if (std::strcmp(word, kVerdictRight) == 0) {
+    SetBkColor(context, RGB(0, 255, 0));
+    return reinterpret_cast<INT_PTR>(quiz.rightBrush);
+  }
+  if (std::strcmp(word, kVerdictWrong) == 0) {
+    SetBkColor(context, RGB(255, 0, 0));
+    return reinterpret_cast<INT_PTR>(quiz.wrongBrush);
+  }
+  if (std::strcmp(word, kVerdictUnknown) == 0) return FALSE;
+  SetBkColor(context, RGB(255, 0, 0));
+  return reinterpret_cast<INT_PTR>(quiz.nearBrush);
+}
+
+}  // namespace
+
+INT_PTR CALLBACK QuestionPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      LoadAnswers(*quizDocument);
-      currentQuestion = 0;
-      return TRUE;
+      return OnInitDialog(panel);
+    case WM_COMMAND:
+      return OnCommand(panel, wParam);
+    case WM_CTLCOLORSTATIC:
+      return OnStaticColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_CTLCOLORDLG:
       return reinterpret_cast<INT_PTR>(quizDocument->panelBrush);
     default:
       return FALSE;
   }
+}
+
+void ShowQuestion(HWND panel, int index) {
+  HWND picture = GetDlgItem(panel, IDC_PICTURE);
+  HBITMAP previous = reinterpret_cast<HBITMAP>(SendMessageA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0));
+  if (previous != nullptr) DeleteObject(previous);
+  HBITMAP bitmap = LoadPictureResource(nullptr, MAKEINTRESOURCEA(kFirstPictureId + index), "IMG", kPictureBoxWidth,
+                                       kPictureBoxHeight);
+  SendMessageA(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+  SendDlgItemMessageA(panel, IDC_PICTURE_LIST, CB_SETCURSEL, currentQuestion, 0);
+  PutStoredAnswer(panel, currentQuestion);
+  RateAnswer(*quizDocument, panel, currentQuestion);
+}
+
+LRESULT CALLBACK AnswerBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETFOCUS:
+      SendMessageA(box, EM_SETSEL, 0, kAnswerSelectionEnd);
+      break;
+    case WM_KILLFOCUS:
+      RateAnswer(*quizDocument, GetParent(box), currentQuestion);
+      break;
+    case WM_CHAR:
+      if (wParam == VK_RETURN || wParam == VK_TAB) return 0;  // never part of an answer
+      break;
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_RETURN) {
+        HWND panel = GetParent(box);
+        const int selected = static_cast<int>(SendDlgItemMessageA(panel, IDC_PICTURE_LIST, CB_GETCURSEL, 0, 0));
+        RateAnswer(*quizDocument, panel, selected);
+        return 1;
+      }
+      if (wParam == VK_F2) SaveAnswers();
+      break;
+  }
+  return CallWindowProcA(answerBoxPrevProc, box, message, wParam, lParam);
 }

@@ -1,0 +1,215 @@
+"""What the end-to-end tests share: the probe (a Win32 program under Wine that
+starts the player and reads its windows), real X input through xdotool, and
+screenshots of the Xvfb screen. Wine's virtual desktop is 1024 x 768 at the
+screen's origin, so window rectangles are screenshot pixels."""
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
+
+
+def windows_path(path):
+    """Wine maps the Unix root to drive Z:."""
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
+
+
+def hexlify(text_bytes):
+    return text_bytes.hex() or "-"
+
+
+def unhex(word):
+    return b"" if word == "-" else bytes.fromhex(word)
+
+
+class Window:
+    """One line of the probe's window description."""
+
+    def __init__(self, words):
+        self.handle = int(words[0], 16)
+        self.id = int(words[1])
+        self.class_name = words[2]
+        self.style = int(words[3], 16)
+        self.ex_style = int(words[4], 16)
+        self.left, self.top, self.right, self.bottom = (int(w) for w in words[5:9])
+        self.client_width, self.client_height = int(words[9]), int(words[10])
+        self.client_left, self.client_top = int(words[11]), int(words[12])
+        self.visible = words[13] == "1"
+        self.text = unhex(words[14])
+
+    @property
+    def width(self):
+        return self.right - self.left
+
+    @property
+    def height(self):
+        return self.bottom - self.top
+
+    def __repr__(self):
+        return f"<{self.class_name} id={self.id} {self.left},{self.top} {self.width}x{self.height} {self.text!r}>"
+
+
+class ProbeError(Exception):
+    pass
+
+
+class Probe:
+    def __init__(self, probe_exe):
+        self.process = subprocess.Popen(["wine", str(probe_exe)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL)
+
+    def ask(self, *words):
+        """Sends one command; returns (lines before the last, last line's words after ok)."""
+        self.process.stdin.write((" ".join(str(w) for w in words) + "\n").encode())
+        self.process.stdin.flush()
+        lines = []
+        while True:
+            raw = self.process.stdout.readline()
+            if not raw:
+                raise ProbeError(f"probe ended during {words}")
+            line = raw.decode("ascii").rstrip("\r\n")
+            if line.startswith("ok") or line.startswith("err"):
+                if line.startswith("err"):
+                    raise ProbeError(f"{words}: {line}")
+                return lines, line.split()[1:]
+            lines.append(line)
+
+    def launch(self, program, directory):
+        return int(self.ask("launch", hexlify(windows_path(directory).encode()),
+                            hexlify(windows_path(program).encode()))[1][0])
+
+    def wait_window(self, class_name="*", timeout_ms=15000):
+        return Window(self.ask("wait", class_name, timeout_ms)[1])
+
+    def windows(self, class_name="*"):
+        return [Window(line.split()[1:]) for line in self.ask("windows", class_name)[0]]
+
+    def children(self, handle):
+        """Every descendant of a window, as (parent handle, Window)."""
+        result = []
+        for line in self.ask("children", hex(handle))[0]:
+            words = line.split()
+            result.append((int(words[1]), Window(words[2:])))
+        return result
+
+    def info(self, handle):
+        return Window(self.ask("info", hex(handle))[1])
+
+    def text(self, handle):
+        return unhex(self.ask("text", hex(handle))[1][0])
+
+    def set_text(self, handle, text_bytes):
+        self.ask("settext", hex(handle), hexlify(text_bytes))
+
+    def post(self, handle, message, wparam=0, lparam=0):
+        self.ask("post", hex(handle), message, wparam, lparam)
+
+    def send(self, handle, message, wparam=0, lparam=0):
+        return int(self.ask("send", hex(handle), message, wparam, lparam)[1][0])
+
+    def focus(self):
+        return int(self.ask("focus")[1][0])
+
+    def wait_exit(self, timeout_ms=10000):
+        return int(self.ask("exit", timeout_ms)[1][0])
+
+    def resources(self):
+        return dict(w.split("=") for w in self.ask("resources")[1])
+
+    def close(self):
+        try:
+            self.ask("kill")
+        except ProbeError:
+            pass
+        try:
+            self.process.stdin.write(b"quit\n")
+            self.process.stdin.close()
+        except OSError:
+            pass
+        self.process.wait(timeout=20)
+
+
+def screenshot():
+    """The whole screen as (width, height, rgb bytes)."""
+    raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+    return Screenshot(raw)
+
+
+class Screenshot:
+    def __init__(self, raw):
+        self.raw = raw
+
+    def pixel(self, x, y):
+        i = (y * SCREEN_WIDTH + x) * 3
+        return tuple(self.raw[i:i + 3])
+
+    def count(self, colour, left, top, right, bottom):
+        return sum(1 for y in range(top, bottom) for x in range(left, right) if self.pixel(x, y) == colour)
+
+    def save(self, path):
+        subprocess.run(["convert", "-size", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}", "-depth", "8", "rgb:-", str(path)],
+                       input=self.raw, check=True)
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
+
+
+def click(x, y, repeat=1):
+    xdotool("mousemove", x, y)
+    time.sleep(0.1)
+    xdotool("click", "--repeat", repeat, "--delay", 80, 1)
+
+
+def settle(seconds=0.4):
+    time.sleep(seconds)
+
+
+def wine_reg_add(key, value, data):
+    """Sets a value (None: the key's default value) in the test prefix's registry."""
+    which = ["/ve"] if value is None else ["/v", value]
+    subprocess.run(["wine", "reg", "add", key, *which, "/d", data, "/f"], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+class PlayerTest(unittest.TestCase):
+    """Starts the probe once per test class; each test gets a fresh directory."""
+
+    player = Path(os.environ.get("QUIZ_PLAYER", ""))
+    probe_exe = Path(os.environ.get("QUIZ_PROBE", ""))
+
+    def setUp(self):
+        self.directory = Path(tempfile.mkdtemp(prefix="quiz-e2e-"))
+        self.probe = Probe(self.probe_exe)
+
+    def tearDown(self):
+        self.probe.close()
+        if self._outcome_ok():
+            shutil.rmtree(self.directory, ignore_errors=True)
+        else:
+            print(f"kept {self.directory} for a look")
+
+    def _outcome_ok(self):
+        outcome = getattr(self, "_outcome", None)
+        errors = getattr(outcome, "errors", None) or []
+        result = getattr(outcome, "result", None)
+        if result is not None and hasattr(result, "failures"):
+            return not any(t is self for t, _ in result.failures + result.errors)
+        return not any(exc for _, exc in errors)
+
+    def start_player(self, player=None):
+        program = Path(player or self.player)
+        copy = self.directory / program.name
+        shutil.copy(program, copy)
+        self.probe.launch(copy, self.directory)
+        return self.probe.wait_window("WindowsApp")
+
+    def child_by_id(self, parent_handle, control_id):
+        for parent, window in self.probe.children(parent_handle):
+            if parent == parent_handle and window.id == control_id:
+                return window
+        self.fail(f"no control {control_id} in {parent_handle:#x}")

@@ -1,0 +1,232 @@
+// The end-to-end tests' eyes and hands inside Wine: a console program that
+// starts the player, finds its windows and reads or pokes them from outside,
+// the way another Windows program would. It reads one command a line on
+// standard input and answers with lines, the last one "ok ..." or "err ...".
+// Texts travel as hex of their code page 1252 bytes.
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+PROCESS_INFORMATION player = {};
+
+std::string Hex(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out.empty() ? "-" : out;
+}
+
+std::string Unhex(const std::string& hex) {
+  std::string out;
+  if (hex == "-") return out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16));
+  return out;
+}
+
+HWND ToWindow(const std::string& text) { return reinterpret_cast<HWND>(std::strtoull(text.c_str(), nullptr, 0)); }
+long long ToNumber(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 0); }
+
+std::string WindowText(HWND window) {
+  char text[4096] = {};
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &copied);
+  return std::string(text, copied);
+}
+
+// One line describing a window: handle, id, class, style, extended style,
+// screen rectangle, client size, client origin on screen, visibility and text.
+std::string Describe(HWND window) {
+  char className[256] = {};
+  GetClassNameA(window, className, sizeof className);
+  RECT outer = {};
+  GetWindowRect(window, &outer);
+  RECT client = {};
+  GetClientRect(window, &client);
+  POINT origin = {0, 0};
+  ClientToScreen(window, &origin);
+  char line[1024];
+  std::snprintf(line, sizeof line, "0x%llx %d %s 0x%08lx 0x%08lx %ld %ld %ld %ld %ld %ld %ld %ld %d ",
+                static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)), GetDlgCtrlID(window), className,
+                static_cast<unsigned long>(GetWindowLongA(window, GWL_STYLE)),
+                static_cast<unsigned long>(GetWindowLongA(window, GWL_EXSTYLE)), outer.left, outer.top, outer.right,
+                outer.bottom, client.right, client.bottom, origin.x, origin.y, IsWindowVisible(window) ? 1 : 0);
+  return std::string(line) + Hex(WindowText(window));
+}
+
+struct Search {
+  DWORD processId;
+  std::string className;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectTopLevel(HWND window, LPARAM parameter) {
+  Search* search = reinterpret_cast<Search*>(parameter);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  char className[256] = {};
+  GetClassNameA(window, className, sizeof className);
+  if (owner == search->processId && IsWindowVisible(window) &&
+      (search->className == "*" || search->className == className)) {
+    search->found.push_back(window);
+  }
+  return TRUE;
+}
+
+std::vector<HWND> PlayerWindows(const std::string& className) {
+  Search search = {player.dwProcessId, className, {}};
+  EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+void Reply(const std::string& line) {
+  std::fputs(line.c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// launch <directory> <program> : starts the player with that current directory.
+void Launch(const std::string& directory, const std::string& program) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  std::string commandLine = "\"" + program + "\"";
+  if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(),
+                      &startup, &player)) {
+    Reply("err CreateProcess " + std::to_string(GetLastError()));
+    return;
+  }
+  WaitForInputIdle(player.hProcess, 10000);
+  Reply("ok " + std::to_string(player.dwProcessId));
+}
+
+// wait <class> <milliseconds> : the first visible top-level window of the player of that class ("*" any).
+void WaitForWindow(const std::string& className, long long milliseconds) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    std::vector<HWND> windows = PlayerWindows(className);
+    if (!windows.empty()) {
+      Reply("ok " + Describe(windows.front()));
+      return;
+    }
+    if (GetTickCount() - start > milliseconds) {
+      Reply("err timeout");
+      return;
+    }
+    Sleep(20);
+  }
+}
+
+BOOL CALLBACK ListChild(HWND window, LPARAM) {
+  Reply("child " + std::to_string(reinterpret_cast<UINT_PTR>(GetParent(window))) + " " + Describe(window));
+  return TRUE;
+}
+
+void WaitForExit(long long milliseconds) {
+  if (WaitForSingleObject(player.hProcess, static_cast<DWORD>(milliseconds)) != WAIT_OBJECT_0) {
+    Reply("err timeout");
+    return;
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(player.hProcess, &code);
+  Reply("ok " + std::to_string(code));
+}
+
+void Resources() {
+  PROCESS_MEMORY_COUNTERS memory = {};
+  memory.cb = sizeof memory;
+  GetProcessMemoryInfo(player.hProcess, &memory, sizeof memory);
+  char line[256];
+  std::snprintf(line, sizeof line, "ok gdi=%lu user=%lu workingSet=%lu private=%lu",
+                static_cast<unsigned long>(GetGuiResources(player.hProcess, GR_GDIOBJECTS)),
+                static_cast<unsigned long>(GetGuiResources(player.hProcess, GR_USEROBJECTS)),
+                static_cast<unsigned long>(memory.WorkingSetSize), static_cast<unsigned long>(memory.PagefileUsage));
+  Reply(line);
+}
+
+std::vector<std::string> Words(const char* line) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char* c = line; *c != '\0' && *c != '\n' && *c != '\r'; ++c) {
+    if (*c == ' ') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += *c;
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+void Run(const std::vector<std::string>& w) {
+  const std::string& verb = w[0];
+  auto arg = [&](size_t i) { return i < w.size() ? w[i] : std::string("0"); };
+  if (verb == "launch") {
+    Launch(Unhex(arg(1)), Unhex(arg(2)));
+  } else if (verb == "wait") {
+    WaitForWindow(arg(1), ToNumber(arg(2)));
+  } else if (verb == "windows") {
+    for (HWND window : PlayerWindows(arg(1))) Reply("window " + Describe(window));
+    Reply("ok");
+  } else if (verb == "info") {
+    Reply("ok " + Describe(ToWindow(arg(1))));
+  } else if (verb == "children") {
+    EnumChildWindows(ToWindow(arg(1)), ListChild, 0);
+    Reply("ok");
+  } else if (verb == "text") {
+    Reply("ok " + Hex(WindowText(ToWindow(arg(1)))));
+  } else if (verb == "settext") {
+    const std::string text = Unhex(arg(2));
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(ToWindow(arg(1)), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
+                        2000, &result);
+    Reply("ok");
+  } else if (verb == "post") {
+    const BOOL posted = PostMessageA(ToWindow(arg(1)), static_cast<UINT>(ToNumber(arg(2))),
+                                     static_cast<WPARAM>(ToNumber(arg(3))), static_cast<LPARAM>(ToNumber(arg(4))));
+    Reply(posted ? "ok" : "err post");
+  } else if (verb == "send") {
+    DWORD_PTR result = 0;
+    const LRESULT done = SendMessageTimeoutA(ToWindow(arg(1)), static_cast<UINT>(ToNumber(arg(2))),
+                                             static_cast<WPARAM>(ToNumber(arg(3))),
+                                             static_cast<LPARAM>(ToNumber(arg(4))), SMTO_ABORTIFHUNG, 5000, &result);
+    Reply(done ? "ok " + std::to_string(static_cast<long long>(result)) : "err send");
+  } else if (verb == "focus") {
+    HWND focus = nullptr;
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (GetGUIThreadInfo(player.dwThreadId, &info)) focus = info.hwndFocus;
+    Reply("ok " + std::to_string(reinterpret_cast<UINT_PTR>(focus)));
+  } else if (verb == "exit") {
+    WaitForExit(ToNumber(arg(1)));
+  } else if (verb == "resources") {
+    Resources();
+  } else if (verb == "kill") {
+    TerminateProcess(player.hProcess, 99);
+    Reply("ok");
+  } else {
+    Reply("err unknown " + verb);
+  }
+}
+
+}  // namespace
+
+int main() {
+  char line[8192];
+  while (std::fgets(line, sizeof line, stdin) != nullptr) {
+    const std::vector<std::string> words = Words(line);
+    if (words.empty()) continue;
+    if (words[0] == "quit") break;
+    Run(words);
+  }
+  return 0;
+}

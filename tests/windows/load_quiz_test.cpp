@@ -21,6 +21,7 @@ struct ShownMessage {
   std::string caption;
   std::string text;
   int visibleButtons = 0;
+  int visibleIcons = 0;  // icon statics that hold an icon
   bool okButton = false;
   bool hasOwner = false;
 };
@@ -32,7 +33,12 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM context) {
   GetClassNameA(child, className, sizeof className);
   GetWindowTextA(child, text, sizeof text);
   if (!IsWindowVisible(child)) return TRUE;
-  if (lstrcmpiA(className, "Static") == 0 && text[0] != '\0') message.text += text;
+  bool isStatic = lstrcmpiA(className, "Static") == 0;
+  if (isStatic && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+      SendMessageA(child, STM_GETICON, 0, 0) != 0) {
+    ++message.visibleIcons;
+  }
+  if (isStatic && text[0] != '\0') message.text += text;
   if (lstrcmpiA(className, "Button") == 0) {
     ++message.visibleButtons;
     if (GetDlgCtrlID(child) == IDOK) message.okButton = true;
@@ -149,6 +155,7 @@ class LoadQuizTest : public ::testing::Test {
     EXPECT_EQ(text, messages[0].text);
     EXPECT_EQ(1, messages[0].visibleButtons) << "OK only";
     EXPECT_TRUE(messages[0].okButton);
+    EXPECT_EQ(0, messages[0].visibleIcons) << "no icon";
     EXPECT_FALSE(messages[0].hasOwner);
   }
   // The payload was refused: the constructor's values, no questions.

@@ -1,0 +1,606 @@
+// Inflating the zlib stream held in a PNG's IDAT chunks into the raw image.
+//
+// Order of the file: the byte source over the IDAT chunks, the bit buffer,
+// the Huffman tables, the three block types, then the entry points.
+//
+// Decoding is table-driven: each lookup of the low bits of a 64-bit bit buffer
+// gives a literal, a length, an end of block, a pointer into a second-level
+// table, or "no code". The tables are built from the canonical code the
+// lengths define, exactly as a bit-by-bit canonical decoder reads it: codes
+// that a too-full set of lengths pushes out of range are never found, and bit
+// strings that match no code fail when they are met.
+//
+// Past the end of the stream the bit buffer is fed zero bytes and counts
+// them; consuming any of those bits means the stream ended too early.
+#include <cstring>
+
+#include "pictures/png_container.h"
+#include "pictures/png_decoder.h"
+
+namespace {
+
+constexpr uint32_t kLitLenSymbols = 288;   // 0-255 literals, 256 end, 257-285 lengths, 286-287 unused
+constexpr uint32_t kDistanceSymbols = 32;  // 0-29 distances, 30-31 unused
+constexpr uint32_t kCodeLengthSymbols = 19;
+constexpr uint32_t kMaxCodeLengths = kLitLenSymbols + kDistanceSymbols;
+constexpr uint32_t kMaxCodeBits = 15;
+constexpr uint32_t kMaxCodeLengthBits = 7;
+constexpr uint32_t kFixedLitLenBits = 9;
+constexpr uint32_t kFixedDistanceBits = 5;
+// Bits a match needs after its length code: length extra, distance code, distance extra.
+constexpr uint32_t kMatchTailBits = 5 + kMaxCodeBits + 13;
+
+// First-level table sizes, and room for the worst case of second-level
+// tables: one per symbol longer than the first level, each of the largest size.
+constexpr uint32_t kLitLenTableBits = 10;
+constexpr uint32_t kDistanceTableBits = 8;
+constexpr uint32_t kCodeLengthTableBits = kMaxCodeLengthBits;
+constexpr uint32_t kLitLenTableSize =
+    (1u << kLitLenTableBits) + kLitLenSymbols * (1u << (kMaxCodeBits - kLitLenTableBits));
+constexpr uint32_t kDistanceTableSize =
+    (1u << kDistanceTableBits) + kDistanceSymbols * (1u << (kMaxCodeBits - kDistanceTableBits));
+constexpr uint32_t kCodeLengthTableSize = 1u << kCodeLengthTableBits;
+
+// A table entry: bits 0-3 the bits to consume, bits 4-7 the extra bits that
+// follow the code, bits 8-10 the kind, bits 16-31 the value (literal byte,
+// base length or distance, code length symbol, or second-level table start;
+// for a second-level pointer the extra field holds that table's bits).
+enum EntryKind : uint32_t { kLiteral = 0, kMatch = 1, kEndOfBlock = 2, kSubtable = 3, kNoCode = 4 };
+constexpr uint32_t kNoCodeEntry = kNoCode << 8;
+
+constexpr uint32_t MakeEntry(uint32_t value, EntryKind kind, uint32_t extraBits) {
+  return (value << 16) | (uint32_t(kind) << 8) | (extraBits << 4);
+}
+inline uint32_t EntryBits(uint32_t entry) {
+  return entry & 0xF;
+}
+inline uint32_t EntryExtra(uint32_t entry) {
+  return (entry >> 4) & 0xF;
+}
+inline uint32_t EntryKindOf(uint32_t entry) {
+  return (entry >> 8) & 0x7;
+}
+inline uint32_t EntryValue(uint32_t entry) {
+  return entry >> 16;
+}
+inline uint64_t LowBits(uint32_t count) {
+  return (uint64_t(1) << count) - 1;
+}
+
+const uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                  31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+const uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                  2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+const uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                    33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                    1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+const uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                    6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+const uint8_t kCodeLengthOrder[kCodeLengthSymbols] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+enum Alphabet { kAlphabetLitLen, kAlphabetDistance, kAlphabetCodeLength };
+
+uint32_t SymbolEntry(Alphabet alphabet, uint32_t symbol) {
+  switch (alphabet) {
+    case kAlphabetLitLen:
+      if (symbol < 256) return MakeEntry(symbol, kLiteral, 0);
+      if (symbol == 256) return MakeEntry(0, kEndOfBlock, 0);
+      if (symbol <= 285) return MakeEntry(kLengthBase[symbol - 257], kMatch, kLengthExtra[symbol - 257]);
+      return kNoCodeEntry;
+    case kAlphabetDistance:
+      if (symbol < 30) return MakeEntry(kDistanceBase[symbol], kMatch, kDistanceExtra[symbol]);
+      return kNoCodeEntry;
+    default:
+      return MakeEntry(symbol, kLiteral, 0);
+  }
+}
+
+// The inflater's whole state: the fixed working area of one PngInflate call.
+struct Inflater {
+  // Byte source over the IDAT chunks.
+  const PngDecoder* decoder;
+  uint64_t chunkOffset;  // offset of the current IDAT chunk in the PNG data
+  uint32_t chunkLength;  // its declared data length
+  const uint8_t* next;   // next unread data byte of the current chunk
+  uint32_t left;         // data bytes left in it (never past the end of the PNG data)
+  bool started;
+  bool exhausted;
+  // Bit buffer: bitCount bits, least significant first; the top `overrun`
+  // bytes of them are zeros added after the stream ended.
+  uint64_t bitBuffer;
+  uint32_t bitCount;
+  uint32_t overrun;
+  // Output: rawData.
+  uint8_t* outStart;
+  uint8_t* out;
+  uint8_t* outEnd;
+  // Tables.
+  bool fixedTablesBuilt;
+  uint8_t lengths[kMaxCodeLengths];
+  uint16_t counts[kMaxCodeBits + 1];
+  uint32_t litLenTable[kLitLenTableSize];
+  uint32_t distanceTable[kDistanceTableSize];
+  uint32_t codeLengthTable[kCodeLengthTableSize];
+};
+
+// ---- Byte source ----
+
+// Makes bytes available in the current chunk, stepping over chunks as needed:
+// zero-length IDAT chunks are passed, and the first chunk that is not IDAT (or
+// whose header does not fit in the data) ends the stream for good.
+bool AdvanceIdat(Inflater* s) {
+  const PngDecoder* decoder = s->decoder;
+  while (s->left == 0) {
+    if (s->exhausted) return false;
+    uint64_t offset = 0;
+    if (!s->started) {
+      offset = uint64_t(decoder->firstIdat - decoder->sourceData);
+      s->started = true;
+    } else {
+      offset = s->chunkOffset + kPngChunkOverhead + s->chunkLength;
+    }
+    if (offset + 8 > decoder->sourceSize) {
+      s->exhausted = true;
+      return false;
+    }
+    const uint8_t* chunk = decoder->sourceData + offset;
+    if (chunk[4] != 'I' || chunk[5] != 'D' || chunk[6] != 'A' || (chunk[7] | 0x20) != 't') {
+      s->exhausted = true;
+      return false;
+    }
+    s->chunkOffset = offset;
+    s->chunkLength = PngReadBig32(chunk);
+    const uint64_t available = decoder->sourceSize - offset - 8;
+    s->left = s->chunkLength < available ? s->chunkLength : static_cast<uint32_t>(available);
+    s->next = chunk + 8;
+  }
+  return true;
+}
+
+// The next byte of the compressed stream; false once it has ended.
+bool NextIdatByte(Inflater* s, uint8_t* byte) {
+  if (s->left == 0 && !AdvanceIdat(s)) return false;
+  *byte = *s->next++;
+  --s->left;
+  return true;
+}
+
+// ---- Bit buffer ----
+
+inline uint64_t LoadLittle64(const uint8_t* bytes) {
+  uint64_t value;
+  std::memcpy(&value, bytes, sizeof(value));
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  value = __builtin_bswap64(value);
+#endif
+  return value;
+}
+
+// Fills the bit buffer to at least 56 bits byte by byte, across chunk ends,
+// with zeros once the stream has ended. Fails when bits past the end have
+// already been consumed.
+bool SlowRefill(Inflater* s) {
+  if (s->overrun * 8 > s->bitCount) return false;
+  while (s->bitCount <= 56) {
+    uint8_t byte = 0;
+    if (NextIdatByte(s, &byte)) {
+      s->bitBuffer |= uint64_t(byte) << s->bitCount;
+    } else {
+      ++s->overrun;
+    }
+    s->bitCount += 8;
+  }
+  return true;
+}
+
+// Fills the bit buffer to at least 56 bits: eight bytes at once while the
+// current chunk has them. The bits loaded above the new count are the next
+// bytes of the chunk, which the following refill puts there again.
+inline bool Refill(Inflater* s) {
+  if (s->left >= 8) {
+    s->bitBuffer |= LoadLittle64(s->next) << s->bitCount;
+    const uint32_t taken = (63 - s->bitCount) >> 3;
+    s->next += taken;
+    s->left -= taken;
+    s->bitCount |= 56;
+    return true;
+  }
+  return SlowRefill(s);
+}
+
+// Takes `count` bits (at most 32), least significant first.
+bool GetBits(Inflater* s, uint32_t count, uint32_t* value) {
+  if (s->bitCount < count && !Refill(s)) return false;
+  *value = static_cast<uint32_t>(s->bitBuffer & LowBits(count));
+  s->bitBuffer >>= count;
+  s->bitCount -= count;
+  return true;
+}
+
+// Whether every bit consumed so far was part of the stream.
+bool NoBitsPastEnd(const Inflater* s) {
+  return s->overrun * 8 <= s->bitCount;
+}
+
+// ---- Huffman tables ----
+
+uint32_t ReverseBits(uint32_t code, uint32_t length) {
+  uint32_t reversed = 0;
+  for (uint32_t i = 0; i < length; ++i) {
+    reversed = (reversed << 1) | (code & 1);
+    code >>= 1;
+  }
+  return reversed;
+}
+
+// Builds the decoding table of the canonical code given by `lengths` (one per
+// symbol, 0 for none): first codes per length as in DEFLATE, symbols of a
+// length in symbol order. Codes of tableBits bits or fewer fill the first
+// level; longer ones go to second-level tables sized for the longest code
+// under their prefix. Entries no code reaches stay "no code".
+void BuildHuffmanTable(uint32_t* table, uint32_t tableBits, const uint8_t* lengths, uint16_t* counts,
+                       uint32_t symbolCount, uint32_t maxLength, Alphabet alphabet) {
+  for (uint32_t length = 0; length <= kMaxCodeBits; ++length) counts[length] = 0;
+  for (uint32_t symbol = 0; symbol < symbolCount; ++symbol) ++counts[lengths[symbol]];
+  counts[0] = 0;
+
+  // Symbols in code order: by length, then by symbol.
+  uint16_t offsets[kMaxCodeBits + 2];
+  uint16_t sorted[kLitLenSymbols];
+  offsets[1] = 0;
+  for (uint32_t length = 1; length <= kMaxCodeBits; ++length) offsets[length + 1] = offsets[length] + counts[length];
+  for (uint32_t symbol = 0; symbol < symbolCount; ++symbol) {
+    if (lengths[symbol] != 0) sorted[offsets[lengths[symbol]]++] = static_cast<uint16_t>(symbol);
+  }
+
+  const uint32_t mainSize = 1u << tableBits;
+  const uint32_t mainMask = mainSize - 1;
+  for (uint32_t i = 0; i < mainSize; ++i) table[i] = kNoCodeEntry;
+
+  // First pass: the longest code under each first-level prefix.
+  uint8_t longestUnder[1u << kLitLenTableBits];
+  if (maxLength > tableBits) {
+    std::memset(longestUnder, 0, mainSize);
+    uint32_t code = 0;
+    for (uint32_t length = 1; length <= maxLength; ++length, code <<= 1) {
+      for (uint32_t i = 0; i < counts[length]; ++i, ++code) {
+        if (code >= (1u << length)) goto measured;
+        if (length > tableBits) longestUnder[ReverseBits(code, length) & mainMask] = static_cast<uint8_t>(length);
+      }
+    }
+  }
+measured:
+
+  // Second pass: fill the entries.
+  uint32_t code = 0;
+  uint32_t position = 0;
+  uint32_t nextSubtable = mainSize;
+  for (uint32_t length = 1; length <= maxLength; ++length, code <<= 1) {
+    for (uint32_t i = 0; i < counts[length]; ++i, ++code, ++position) {
+      if (code >= (1u << length)) return;  // this and every longer code are out of range
+      const uint32_t entry = SymbolEntry(alphabet, sorted[position]);
+      const uint32_t reversed = ReverseBits(code, length);
+      if (length <= tableBits) {
+        for (uint32_t at = reversed; at < mainSize; at += 1u << length) {
+          table[at] = entry == kNoCodeEntry ? entry : entry | length;
+        }
+        continue;
+      }
+      const uint32_t prefix = reversed & mainMask;
+      if (EntryKindOf(table[prefix]) != kSubtable) {
+        const uint32_t subBits = longestUnder[prefix] - tableBits;
+        table[prefix] = MakeEntry(nextSubtable, kSubtable, subBits) | tableBits;
+        for (uint32_t j = 0; j < (1u << subBits); ++j) table[nextSubtable + j] = kNoCodeEntry;
+        nextSubtable += 1u << subBits;
+      }
+      const uint32_t start = EntryValue(table[prefix]);
+      const uint32_t subSize = 1u << EntryExtra(table[prefix]);
+      const uint32_t subLength = length - tableBits;
+      for (uint32_t at = reversed >> tableBits; at < subSize; at += 1u << subLength) {
+        table[start + at] = entry == kNoCodeEntry ? entry : entry | subLength;
+      }
+    }
+  }
+}
+
+// Looks the next code up (the buffer holds enough bits) and consumes it.
+inline uint32_t DecodeSymbol(const uint32_t* table, uint32_t tableBits, uint64_t& buffer, uint32_t& count) {
+  uint32_t entry = table[buffer & LowBits(tableBits)];
+  if (EntryKindOf(entry) == kSubtable) {
+    buffer >>= tableBits;
+    count -= tableBits;
+    entry = table[EntryValue(entry) + (buffer & LowBits(EntryExtra(entry)))];
+  }
+  buffer >>= EntryBits(entry);
+  count -= EntryBits(entry);
+  return entry;
+}
+
+void BuildFixedTables(Inflater* s) {
+  uint8_t* lengths = s->lengths;
+  for (uint32_t symbol = 0; symbol < kLitLenSymbols; ++symbol) {
+    lengths[symbol] = symbol < 144 ? 8 : symbol < 256 ? 9 : symbol < 280 ? 7 : 8;
+  }
+  BuildHuffmanTable(s->litLenTable, kLitLenTableBits, lengths, s->counts, kLitLenSymbols, kFixedLitLenBits,
+                    kAlphabetLitLen);
+  for (uint32_t symbol = 0; symbol < kDistanceSymbols; ++symbol) lengths[symbol] = kFixedDistanceBits;
+  BuildHuffmanTable(s->distanceTable, kDistanceTableBits, lengths, s->counts, kDistanceSymbols, kFixedDistanceBits,
+                    kAlphabetDistance);
+  s->fixedTablesBuilt = true;
+}
+
+// Reads a dynamic block's code lengths and builds its two tables.
+bool ReadDynamicTables(Inflater* s) {
+  uint32_t hlit = 0, hdist = 0, hclen = 0;
+  if (!GetBits(s, 5, &hlit) || !GetBits(s, 5, &hdist) || !GetBits(s, 4, &hclen)) return false;
+  const uint32_t litLenCount = hlit + 257;
+  const uint32_t total = litLenCount + hdist + 1;
+
+  uint8_t codeLengthLengths[kCodeLengthSymbols] = {};
+  for (uint32_t i = 0; i < hclen + 4; ++i) {
+    uint32_t length = 0;
+    if (!GetBits(s, 3, &length)) return false;
+    codeLengthLengths[kCodeLengthOrder[i]] = static_cast<uint8_t>(length);
+  }
+  BuildHuffmanTable(s->codeLengthTable, kCodeLengthTableBits, codeLengthLengths, s->counts, kCodeLengthSymbols,
+                    kMaxCodeLengthBits, kAlphabetCodeLength);
+
+  uint8_t* lengths = s->lengths;
+  uint32_t filled = 0;
+  while (filled < total) {
+    if (!Refill(s)) return false;
+    const uint32_t entry = DecodeSymbol(s->codeLengthTable, kCodeLengthTableBits, s->bitBuffer, s->bitCount);
+    if (EntryKindOf(entry) == kNoCode) return false;
+    const uint32_t symbol = EntryValue(entry);
+    if (symbol < 16) {
+      lengths[filled++] = static_cast<uint8_t>(symbol);
+      continue;
+    }
+    uint32_t repeat = 0, extra = 0;
+    uint8_t value = 0;
+    if (symbol == 16) {
+      if (!GetBits(s, 2, &extra)) return false;
+      value = filled > 0 ? lengths[filled - 1] : 0;
+      repeat = 3 + extra;
+    } else if (symbol == 17) {
+      if (!GetBits(s, 3, &extra)) return false;
+      repeat = 3 + extra;
+    } else {
+      if (!GetBits(s, 7, &extra)) return false;
+      repeat = 11 + extra;
+    }
+    if (repeat > total - filled) return false;
+    std::memset(lengths + filled, value, repeat);
+    filled += repeat;
+  }
+  BuildHuffmanTable(s->litLenTable, kLitLenTableBits, lengths, s->counts, litLenCount, kMaxCodeBits, kAlphabetLitLen);
+  BuildHuffmanTable(s->distanceTable, kDistanceTableBits, lengths + litLenCount, s->counts, hdist + 1, kMaxCodeBits,
+                    kAlphabetDistance);
+  s->fixedTablesBuilt = false;
+  return true;
+}
+
+// ---- Blocks ----
+
+// A stored block: LEN bytes copied as they are, from the bit buffer's whole
+// bytes first, then straight from the chunks.
+bool CopyStoredBlock(Inflater* s) {
+  const uint32_t partial = s->bitCount & 7;
+  s->bitBuffer >>= partial;
+  s->bitCount -= partial;
+  uint32_t length = 0, complement = 0;
+  if (!GetBits(s, 16, &length) || !GetBits(s, 16, &complement)) return false;
+  if ((length ^ 0xFFFF) != complement) return false;
+  if (length > uint32_t(s->outEnd - s->out)) return false;
+  if (!NoBitsPastEnd(s)) return false;
+
+  uint32_t buffered = (s->bitCount - s->overrun * 8) / 8;
+  while (length > 0 && buffered > 0) {
+    *s->out++ = static_cast<uint8_t>(s->bitBuffer);
+    s->bitBuffer >>= 8;
+    s->bitCount -= 8;
+    --buffered;
+    --length;
+  }
+  if (length == 0) return true;
+  if (s->overrun != 0) return false;  // the stream ended inside the block
+  // The buffer is empty now; drop the bytes a wide refill put above its
+  // count, which the copy below takes from the chunks itself.
+  s->bitBuffer = 0;
+  while (length > 0) {
+    if (s->left == 0 && !AdvanceIdat(s)) return false;
+    const uint32_t take = length < s->left ? length : s->left;
+    std::memcpy(s->out, s->next, take);
+    s->out += take;
+    s->next += take;
+    s->left -= take;
+    length -= take;
+  }
+  return true;
+}
+
+// Copies a match of `length` bytes from `distance` back; the caller has
+// checked both against the buffer. Overlapping matches repeat data.
+inline void CopyMatch(uint8_t* out, uint32_t distance, uint32_t length, const uint8_t* outEnd) {
+  const uint8_t* from = out - distance;
+  uint8_t* const end = out + length;
+  if (outEnd - end >= 8) {
+    if (distance >= 8) {
+      do {
+        std::memcpy(out, from, 8);
+        out += 8;
+        from += 8;
+      } while (out < end);
+      return;
+    }
+    if (distance == 1) {
+      std::memset(out, *from, length);
+      return;
+    }
+  }
+  while (out < end) *out++ = *from++;
+}
+
+// Decodes the symbols of one Huffman-coded block. The hot state lives in
+// locals while decoding and goes back to the record around the slow refill.
+bool DecodeHuffmanBlock(Inflater* s) {
+  const uint32_t* const litLenTable = s->litLenTable;
+  const uint32_t* const distanceTable = s->distanceTable;
+  uint8_t* const outStart = s->outStart;
+  uint8_t* const outEnd = s->outEnd;
+  uint64_t buffer = s->bitBuffer;
+  uint32_t count = s->bitCount;
+  const uint8_t* next = s->next;
+  uint32_t left = s->left;
+  uint8_t* out = s->out;
+
+  for (;;) {
+    // At least 56 bits: enough for a length code, its extra bits, a distance
+    // code and its extra bits (15 + 5 + 15 + 13).
+    if (left >= 8) {
+      buffer |= LoadLittle64(next) << count;
+      const uint32_t taken = (63 - count) >> 3;
+      next += taken;
+      left -= taken;
+      count |= 56;
+    } else {
+      s->bitBuffer = buffer;
+      s->bitCount = count;
+      s->next = next;
+      s->left = left;
+      if (!SlowRefill(s)) return false;
+      buffer = s->bitBuffer;
+      count = s->bitCount;
+      next = s->next;
+      left = s->left;
+    }
+
+    uint32_t entry = DecodeSymbol(litLenTable, kLitLenTableBits, buffer, count);
+    if (EntryKindOf(entry) == kLiteral) {
+      if (out == outEnd) return false;
+      *out++ = static_cast<uint8_t>(EntryValue(entry));
+      // A second literal fits in the bits left, which is most of a photo's stream.
+      entry = DecodeSymbol(litLenTable, kLitLenTableBits, buffer, count);
+      if (EntryKindOf(entry) == kLiteral) {
+        if (out == outEnd) return false;
+        *out++ = static_cast<uint8_t>(EntryValue(entry));
+        continue;
+      }
+      if (count < kMatchTailBits && EntryKindOf(entry) == kMatch) {
+        // Not enough bits left for this match's extra bits and distance.
+        s->bitBuffer = buffer;
+        s->bitCount = count;
+        s->next = next;
+        s->left = left;
+        if (!Refill(s)) return false;
+        buffer = s->bitBuffer;
+        count = s->bitCount;
+        next = s->next;
+        left = s->left;
+      }
+    }
+    if (EntryKindOf(entry) != kMatch) {
+      if (EntryKindOf(entry) == kEndOfBlock) break;
+      return false;  // no code, or an unused length symbol
+    }
+    const uint32_t length = EntryValue(entry) + static_cast<uint32_t>(buffer & LowBits(EntryExtra(entry)));
+    buffer >>= EntryExtra(entry);
+    count -= EntryExtra(entry);
+
+    entry = DecodeSymbol(distanceTable, kDistanceTableBits, buffer, count);
+    if (EntryKindOf(entry) != kMatch) return false;  // no code, or distance 30 or 31
+    const uint32_t distance = EntryValue(entry) + static_cast<uint32_t>(buffer & LowBits(EntryExtra(entry)));
+    buffer >>= EntryExtra(entry);
+    count -= EntryExtra(entry);
+
+    if (distance > uint32_t(out - outStart) || length > uint32_t(outEnd - out)) return false;
+    CopyMatch(out, distance, length, outEnd);
+    out += length;
+  }
+
+  s->bitBuffer = buffer;
+  s->bitCount = count;
+  s->next = next;
+  s->left = left;
+  s->out = out;
+  return true;
+}
+
+}  // namespace
+
+int PngInflate(PngDecoder* decoder) {
+  decoder->errorCode = kPngErrorDamaged;
+  if (decoder->firstIdat == nullptr || decoder->rawData == nullptr) return 0;
+
+  Inflater s;  // the working area: no heap, and only the fields below need a start value
+  s.decoder = decoder;
+  s.chunkOffset = 0;
+  s.chunkLength = 0;
+  s.next = nullptr;
+  s.left = 0;
+  s.started = false;
+  s.exhausted = false;
+  s.bitBuffer = 0;
+  s.bitCount = 0;
+  s.overrun = 0;
+  s.outStart = decoder->rawData;
+  s.out = decoder->rawData;
+  s.outEnd = decoder->rawData + decoder->rawSize;
+  s.fixedTablesBuilt = false;
+
+  // zlib header: deflate, a window of at most 32 KiB, no preset dictionary.
+  // The check value is not verified.
+  uint32_t method = 0, flags = 0;
+  if (!GetBits(&s, 8, &method) || !GetBits(&s, 8, &flags)) return 0;
+  if ((method & 0x0F) != 8 || (method >> 4) > 7 || (flags & 0x20) != 0) return 0;
+
+  for (;;) {
+    uint32_t final = 0, type = 0;
+    if (!GetBits(&s, 1, &final) || !GetBits(&s, 2, &type)) return 0;
+    bool ok = false;
+    if (type == 0) {
+      ok = CopyStoredBlock(&s);
+    } else if (type == 1) {
+      if (!s.fixedTablesBuilt) BuildFixedTables(&s);
+      ok = DecodeHuffmanBlock(&s);
+    } else if (type == 2) {
+      ok = ReadDynamicTables(&s) && DecodeHuffmanBlock(&s);
+    }
+    if (!ok) return 0;
+    if (final) break;
+  }
+  // The final block must have been read from the stream's own bits. The
+  // Adler-32 trailer after it is not compared, so it is not read either.
+  if (!NoBitsPastEnd(&s)) return 0;
+  // A stream that gives fewer bytes than the image needs is damaged too.
+  if (s.out != s.outEnd) return 0;
+  decoder->errorCode = kPngOk;
+  return 1;
+}
+
+int PngDecode(PngDecoder* decoder) {
+  if (decoder->stage != kPngStageParsed) {
+    decoder->errorCode = kPngErrorWrongStage;
+    return 0;
+  }
+  // Nothing to inflate, or an indexed image with no colour to show: damaged.
+  if (decoder->firstIdat == nullptr || (decoder->colorType == 3 && decoder->paletteCount == 0)) {
+    decoder->errorCode = kPngErrorDamaged;
+    return 0;
+  }
+  decoder->rawSize = PngRawSize(decoder);
+  decoder->rawData = static_cast<uint8_t*>(PngAllocate(decoder->rawSize));
+  if (decoder->rawData == nullptr) {
+    decoder->rawSize = 0;
+    decoder->errorCode = kPngErrorNoMemory;
+    return 0;
+  }
+  if (!PngInflate(decoder)) {
+    PngRelease(decoder->rawData);
+    decoder->rawData = nullptr;
+    decoder->rawSize = 0;
+    return 0;
+  }
+  decoder->stage = kPngStageDecoded;
+  return 1;
+}

@@ -1,0 +1,441 @@
+// Inflating the IDAT stream and reversing the row filters.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+
+#include "pictures/png_decoder.h"
+#include "tests/unit/png_test_files.h"
+
+namespace {
+
+using namespace pngtest;
+
+// A grey 8-bit image of `width` x `height` whose raw data is `raw` bytes.
+Bytes GreyHeader(uint32_t width, uint32_t height) {
+  return HeaderData(width, height, 8, 0);
+}
+
+struct Decoded {
+  bool ok;
+  uint32_t errorCode;
+  Bytes raw;
+};
+
+Decoded DecodeRaw(const Bytes& file) {
+  Loaded image(file);
+  if (!image.loaded) return {false, image.decoder.errorCode, {}};
+  const bool ok = PngDecode(&image.decoder) == 1;
+  Decoded result = {ok, image.decoder.errorCode, {}};
+  if (ok) result.raw.assign(image.decoder.rawData, image.decoder.rawData + image.decoder.rawSize);
+  EXPECT_EQ(ok ? kPngStageDecoded : kPngStageParsed, image.decoder.stage);
+  if (!ok) {
+    EXPECT_EQ(nullptr, image.decoder.rawData);
+  }
+  return result;
+}
+
+Bytes Sequence(size_t count, uint32_t seed = 1) {
+  Bytes bytes(count);
+  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>((i * 7 + seed * 13 + (i >> 3)) & 0xFF);
+  return bytes;
+}
+
+TEST(PngRawSize, CountsFilterBytesAndAdam7Passes) {
+  const struct {
+    uint32_t width, height;
+    uint8_t depth, type, interlace;
+    uint32_t size;
+  } cases[] = {{800, 600, 8, 2, 0, 1440600}, {1, 1, 1, 0, 0, 2}, {1, 1, 1, 0, 1, 2},    {3, 3, 8, 0, 1, 15},
+               {8, 8, 8, 0, 1, 79},          {5, 1, 2, 0, 0, 3}, {10, 2, 16, 6, 0, 162}};
+  for (const auto& c : cases) {
+    Loaded image(Image(HeaderData(c.width, c.height, c.depth, c.type, c.interlace), ZlibStored({0})));
+    ASSERT_TRUE(image.loaded);
+    EXPECT_EQ(c.size, PngRawSize(&image.decoder)) << c.width << "x" << c.height << " interlace " << int(c.interlace);
+  }
+}
+
+TEST(PngInflate, StoredBlocksGiveTheRawBytes) {
+  const Bytes raw = Sequence(3 * 101);
+  const Decoded one = DecodeRaw(Image(GreyHeader(100, 3), ZlibStored(raw)));
+  ASSERT_TRUE(one.ok);
+  EXPECT_EQ(raw, one.raw);
+  // Blocks of 7 bytes, an empty stored block, then the rest in a final block.
+  Bytes again = {0x78, 0x01};
+  for (size_t at = 0; at < 100; at += 7) {
+    const size_t n = std::min<size_t>(7, 100 - at);
+    again.insert(again.end(), {0, uint8_t(n), 0, uint8_t(~n), 0xFF});
+    again.insert(again.end(), raw.begin() + at, raw.begin() + at + n);
+  }
+  again.insert(again.end(), {0, 0, 0, 0xFF, 0xFF});
+  again.insert(again.end(), {1, uint8_t(raw.size() - 100), 0, uint8_t(~(raw.size() - 100)), 0xFF});
+  again.insert(again.end(), raw.begin() + 100, raw.end());
+  AppendBig32(again, Adler32(raw));
+  const Decoded many = DecodeRaw(Image(GreyHeader(100, 3), again));
+  ASSERT_TRUE(many.ok);
+  EXPECT_EQ(raw, many.raw);
+}
+
+TEST(PngInflate, StreamIsTheDataOfConsecutiveIdatChunks) {
+  const Bytes raw = Sequence(2 * 41);
+  const Bytes stream = ZlibStored(raw);
+  const Bytes a(stream.begin(), stream.begin() + 10), b(stream.begin() + 10, stream.end());
+  const Bytes header = Chunk("IHDR", GreyHeader(40, 2));
+  const Bytes end = Chunk("IEND", {});
+
+  // Three chunks, one of them empty.
+  const Decoded split = DecodeRaw(File({header, Chunk("IDAT", a), Chunk("IDAT", {}), Chunk("IDAT", b), end}));
+  ASSERT_TRUE(split.ok);
+  EXPECT_EQ(raw, split.raw);
+
+  // A chunk between two IDATs ends the stream there.
+  const Decoded broken = DecodeRaw(File({header, Chunk("IDAT", a), Chunk("tEXt", {'a', 0}), Chunk("IDAT", b), end}));
+  EXPECT_FALSE(broken.ok);
+  EXPECT_EQ(kPngErrorDamaged, broken.errorCode);
+
+  // A complete stream followed by more IDATs after another chunk: those are ignored.
+  const Decoded later =
+      DecodeRaw(File({header, Chunk("IDAT", stream), Chunk("tEXt", {'a', 0}), Chunk("IDAT", b), end}));
+  ASSERT_TRUE(later.ok);
+  EXPECT_EQ(raw, later.raw);
+}
+
+TEST(PngInflate, ChecksTheZlibHeaderButNotTheCheckValues) {
+  const Bytes raw = Sequence(2 * 5);
+  const Bytes stream = ZlibStored(raw);
+  auto with = [&](size_t at, uint8_t value) {
+    Bytes s = stream;
+    s[at] = value;
+    return DecodeRaw(Image(GreyHeader(4, 2), s));
+  };
+  const struct {
+    const char* what;
+    size_t at;
+    uint8_t value;
+    bool ok;
+  } cases[] = {{"preset dictionary", 1, 0x01 | 0x20, false},
+               {"compression method 15", 0, 0x7F, false},
+               {"window field 8", 0, 0x88, false},
+               {"window field 0", 0, 0x08, true},
+               {"wrong header check", 1, 0x02, true},
+               {"wrong Adler-32", stream.size() - 1, static_cast<uint8_t>(stream.back() ^ 0x5A), true}};
+  for (const auto& c : cases) {
+    const Decoded d = with(c.at, c.value);
+    EXPECT_EQ(c.ok, d.ok) << c.what;
+    EXPECT_EQ(c.ok ? kPngOk : kPngErrorDamaged, d.errorCode) << c.what;
+    if (c.ok) {
+      EXPECT_EQ(raw, d.raw) << c.what;
+    }
+  }
+}
+
+// One fixed-code block over a 1 x `rows` grey image written by `write`.
+Decoded DecodeFixed(uint32_t width, uint32_t rows, void (*write)(BitWriter&), const Bytes& expected) {
+  BitWriter bits;
+  bits.Bits(1, 1);
+  bits.Bits(1, 2);
+  write(bits);
+  return DecodeRaw(Image(GreyHeader(width, rows), Zlib(bits.Finish(), expected)));
+}
+
+TEST(PngInflate, FixedCodesWithOverlappingMatches) {
+  // 0, 'x', then a match of 258 at distance 1, then 'y' 'z' and a match of 3 at distance 2.
+  Bytes expected = {0, 'x'};
+  expected.insert(expected.end(), 258, 'x');
+  expected.insert(expected.end(), {'y', 'z', 'y', 'z', 'y'});
+  const Decoded d = DecodeFixed(
+      static_cast<uint32_t>(expected.size() - 1), 1,
+      [](BitWriter& bits) {
+        bits.FixedSymbol(0);
+        bits.FixedSymbol('x');
+        bits.FixedMatch(258, 1);
+        bits.FixedSymbol('y');
+        bits.FixedSymbol('z');
+        bits.FixedMatch(3, 2);
+        bits.FixedSymbol(256);
+      },
+      expected);
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(expected, d.raw);
+}
+
+TEST(PngInflate, RefusesDamagedFixedCodeStreams) {
+  const Bytes fourBytes = {0, 1, 2, 3};
+  const struct {
+    const char* what;
+    void (*write)(BitWriter&);
+  } cases[] = {
+      {"literal/length symbol 286", [](BitWriter& b) { b.FixedSymbol(0), b.FixedSymbol(286); }},
+      {"literal/length symbol 287", [](BitWriter& b) { b.FixedSymbol(0), b.FixedSymbol(287); }},
+      {"distance symbol 30", [](BitWriter& b) { b.FixedSymbol(0), b.FixedSymbol(257), b.Code(30, 5); }},
+      {"distance symbol 31", [](BitWriter& b) { b.FixedSymbol(0), b.FixedSymbol(257), b.Code(31, 5); }},
+      {"match before the start", [](BitWriter& b) { b.FixedSymbol(0), b.FixedMatch(3, 2); }},
+      {"more bytes than the image", [](BitWriter& b) { b.FixedSymbol(0), b.FixedMatch(5, 1), b.FixedSymbol(256); }},
+      {"fewer bytes than the image", [](BitWriter& b) { b.FixedSymbol(0), b.FixedMatch(3, 1), b.FixedSymbol(256); }},
+  };
+  for (const auto& c : cases) {
+    const Decoded d = DecodeFixed(4, 1, c.write, fourBytes);
+    EXPECT_FALSE(d.ok) << c.what;
+    EXPECT_EQ(kPngErrorDamaged, d.errorCode) << c.what;
+  }
+  // The reference: exactly the image's bytes.
+  const Decoded good = DecodeFixed(4, 1,
+                                   [](BitWriter& b) {
+                                     b.FixedSymbol(0);
+                                     b.FixedSymbol(1);
+                                     b.FixedMatch(3, 1);
+                                     b.FixedSymbol(256);
+                                   },
+                                   {0, 1, 1, 1, 1});
+  EXPECT_TRUE(good.ok);
+}
+
+TEST(PngInflate, RefusesDamagedBlockFraming) {
+  const Bytes raw = Sequence(2 * 5);
+  Bytes stream = ZlibStored(raw);
+  Bytes badComplement = stream;
+  badComplement[5] ^= 1;  // NLEN
+  Bytes type3 = stream;
+  type3[2] = 0x07;  // final, type 3
+  Bytes notFinal = stream;
+  notFinal[2] = 0x00;  // the stream ends after a block that is not final
+  Bytes truncated(stream.begin(), stream.end() - 4 - 3);
+  for (const Bytes& s : {badComplement, type3, notFinal, truncated}) {
+    const Decoded d = DecodeRaw(Image(GreyHeader(4, 2), s));
+    EXPECT_FALSE(d.ok);
+    EXPECT_EQ(kPngErrorDamaged, d.errorCode);
+  }
+  // The trailer is not compared; a stream cut right after its final block decodes.
+  Bytes noTrailer(stream.begin(), stream.end() - 4);
+  const Decoded d = DecodeRaw(Image(GreyHeader(4, 2), noTrailer));
+  EXPECT_TRUE(d.ok);
+  EXPECT_EQ(raw, d.raw);
+}
+
+TEST(PngInflate, NeedsALoadAndAnIdatChunk) {
+  PngDecoder empty;
+  PngDecoderInit(&empty);
+  EXPECT_FALSE(PngDecode(&empty));
+  EXPECT_EQ(kPngErrorWrongStage, empty.errorCode);
+  EXPECT_EQ(nullptr, empty.rawData);
+
+  const Decoded noData = DecodeRaw(File({Chunk("IHDR", GreyHeader(2, 2)), Chunk("IEND", {})}));
+  EXPECT_FALSE(noData.ok);
+  EXPECT_EQ(kPngErrorDamaged, noData.errorCode);
+
+  const Bytes file = Image(GreyHeader(4, 2), ZlibStored(Bytes(10, 0)));
+  Loaded image(file);
+  ASSERT_TRUE(PngDecode(&image.decoder));
+  EXPECT_FALSE(PngDecode(&image.decoder));  // already decoded
+  EXPECT_EQ(kPngErrorWrongStage, image.decoder.errorCode);
+  EXPECT_EQ(kPngStageDecoded, image.decoder.stage);
+}
+
+TEST(PngInflate, IndexedImageWithoutPaletteIsRefused) {
+  const Bytes stream = ZlibStored(Bytes(2 * 3, 0));
+  const Decoded none = DecodeRaw(Image(HeaderData(2, 2, 8, 3), stream));
+  EXPECT_FALSE(none.ok);
+  EXPECT_EQ(kPngErrorDamaged, none.errorCode);
+  const Decoded tooShort = DecodeRaw(Image(HeaderData(2, 2, 8, 3), stream, {1, 2}));  // no whole entry
+  EXPECT_FALSE(tooShort.ok);
+  const Decoded one = DecodeRaw(Image(HeaderData(2, 2, 8, 3), stream, {1, 2, 3}));
+  EXPECT_TRUE(one.ok);
+}
+
+// Dynamic blocks, with a code-length code of 19 five-bit codes.
+TEST(PngInflate, DynamicBlocks) {
+  // Literal lengths 0:2 1:2 2:2 3:3 256:3 (a complete code), one distance code.
+  std::vector<int> litLen(257, 0);
+  litLen[0] = 2, litLen[1] = 2, litLen[2] = 2, litLen[3] = 3, litLen[256] = 3;
+  const std::vector<uint32_t> codes = CanonicalCodes(litLen);
+  std::vector<int> lengths = litLen;
+  lengths.push_back(1);  // distance 0
+  // Spell the 256 - 4 zeros between with repeat codes 18 (138) and 18 (114).
+  std::vector<std::pair<int, int>> symbols = {{2, 0},         {2, 0},         {2, 0}, {3, 0},
+                                              {18, 138 - 11}, {18, 114 - 11}, {3, 0}, {1, 0}};
+  BitWriter bits;
+  DynamicHeader(bits, true, 257, 1, symbols);
+  const Bytes expected = {0, 1, 2, 3, 3, 3, 3, 3};  // 2 rows of 1 filter byte + 3 pixels
+  for (int symbol : {0, 1, 2, 3}) bits.Code(codes[symbol], litLen[symbol]);
+  bits.Code(codes[3], 3);
+  bits.Code(codes[3], 3);
+  bits.Code(codes[3], 3);
+  bits.Code(codes[3], 3);
+  bits.Code(codes[256], 3);
+  const Decoded d = DecodeRaw(Image(GreyHeader(3, 2), Zlib(bits.Finish(), expected)));
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(expected, d.raw);
+}
+
+TEST(PngInflate, DynamicCodeLengthRepeats) {
+  // Lengths: 16 first (six zeros: before any length the previous one is 0),
+  // symbol 6 of 1 bit, zeros up to 255, end of block of 1 bit, no distance.
+  const struct {
+    const char* what;
+    std::vector<std::pair<int, int>> symbols;
+    bool ok;
+  } cases[] = {
+      {"16 before any length repeats zeros", {{16, 3}, {1, 0}, {18, 127}, {18, 100}, {1, 0}, {0, 0}}, true},
+      {"repeat past the last length", {{16, 3}, {1, 0}, {18, 127}, {18, 100}, {1, 0}, {17, 0}}, false},
+  };
+  for (const auto& c : cases) {
+    BitWriter bits;
+    DynamicHeader(bits, true, 257, 1, c.symbols);
+    bits.Code(0, 1);  // symbol 6
+    bits.Code(0, 1);
+    bits.Code(1, 1);  // end of block
+    const Decoded d = DecodeRaw(Image(GreyHeader(1, 1), Zlib(bits.Finish(), {6, 6})));
+    EXPECT_EQ(c.ok, d.ok) << c.what;
+    if (c.ok) {
+      EXPECT_EQ((Bytes{6, 6}), d.raw) << c.what;
+    }
+  }
+}
+
+TEST(PngInflate, CodesAreReadAsACanonicalBitByBitDecoderReadsThem) {
+  {
+    // Complete: 0 of 1 bit, 1 and end of block of 2: bit strings 0, 10, 11.
+    std::vector<std::pair<int, int>> symbols = {{1, 0}, {2, 0}, {18, 127}, {18, 105}, {2, 0}, {0, 0}};
+    BitWriter bits;
+    DynamicHeader(bits, true, 257, 1, symbols);
+    bits.Code(0, 1);
+    bits.Code(2, 2);
+    bits.Code(0, 1);
+    bits.Code(3, 2);
+    const Decoded d = DecodeRaw(Image(GreyHeader(2, 1), Zlib(bits.Finish(), {0, 1, 0})));
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ((Bytes{0, 1, 0}), d.raw);
+  }
+  {
+    // Over-full: 0, 1 and 2 of 1 bit, end of block of 2. Codes 0 and 1 give
+    // symbols 0 and 1; symbol 2 and end of block are pushed out of range, so
+    // the block can only run past the image.
+    std::vector<std::pair<int, int>> symbols = {{1, 0}, {1, 0}, {1, 0}, {18, 127}, {18, 104}, {2, 0}, {0, 0}};
+    BitWriter bits;
+    DynamicHeader(bits, true, 257, 1, symbols);
+    bits.Code(0, 1);
+    bits.Code(1, 1);
+    bits.Code(0, 1);
+    for (int i = 0; i < 40; ++i) bits.Code(1, 1);
+    const Decoded d = DecodeRaw(Image(GreyHeader(2, 1), Zlib(bits.Finish(), {0, 1, 0})));
+    EXPECT_FALSE(d.ok);
+    EXPECT_EQ(kPngErrorDamaged, d.errorCode);
+  }
+  {
+    // Incomplete: 0 is 00 and end of block 01; the bit string 10 matches no code.
+    std::vector<std::pair<int, int>> symbols = {{2, 0}, {18, 127}, {18, 106}, {2, 0}, {0, 0}};
+    BitWriter bits;
+    DynamicHeader(bits, true, 257, 1, symbols);
+    bits.Code(0, 2);
+    bits.Code(2, 2);
+    const Decoded d = DecodeRaw(Image(GreyHeader(1, 1), Zlib(bits.Finish(), {0, 0})));
+    EXPECT_FALSE(d.ok);
+    EXPECT_EQ(kPngErrorDamaged, d.errorCode);
+  }
+}
+
+// A long stream of fixed-code literals and matches, split into IDAT chunks
+// of 1 to 13 bytes, must give exactly the bytes written: this runs the bit
+// buffer's refills across chunk ends at every offset.
+TEST(PngInflate, LongStreamSplitIntoManySmallChunks) {
+  std::mt19937 random(12345);
+  const uint32_t width = 999, height = 40;
+  Bytes expected;
+  BitWriter bits;
+  bits.Bits(1, 1);
+  bits.Bits(1, 2);
+  while (expected.size() < size_t(width + 1) * height) {
+    const size_t room = size_t(width + 1) * height - expected.size();
+    if (expected.size() > 300 && room > 258 && random() % 3 == 0) {
+      const uint32_t length = 3 + random() % 256;
+      const uint32_t distance = 1 + random() % std::min<size_t>(expected.size(), 32768);
+      bits.FixedMatch(length, distance);
+      for (uint32_t i = 0; i < length; ++i) expected.push_back(expected[expected.size() - distance]);
+    } else {
+      const uint8_t literal = static_cast<uint8_t>(random());
+      bits.FixedSymbol(literal);
+      expected.push_back(literal);
+    }
+  }
+  bits.FixedSymbol(256);
+  // Filter bytes: make every row's first byte 0 so the raw data stays as written.
+  const Bytes stream = Zlib(bits.Finish(), expected);
+  Bytes file = Signature();
+  Append(file, Chunk("IHDR", GreyHeader(width, height)));
+  for (size_t at = 0; at < stream.size();) {
+    const size_t n = std::min<size_t>(1 + random() % 13, stream.size() - at);
+    Append(file, Chunk("IDAT", Bytes(stream.begin() + at, stream.begin() + at + n)));
+    at += n;
+  }
+  Append(file, Chunk("IEND", {}));
+  const Decoded d = DecodeRaw(file);
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(expected, d.raw);
+}
+
+// ---- Unfiltering ----
+
+// The filters as the PNG standard writes them, byte by byte with branches.
+uint8_t ReferencePaeth(int a, int b, int c) {
+  const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
+  if (pb <= pc) return static_cast<uint8_t>(b);
+  return static_cast<uint8_t>(c);
+}
+
+Bytes ReferenceUnfilter(int type, const Bytes& in, const Bytes* up, uint32_t unit) {
+  Bytes out(in.size());
+  for (size_t i = 0; i < in.size(); ++i) {
+    const int a = i >= unit ? out[i - unit] : 0;
+    const int b = up ? (*up)[i] : 0;
+    const int c = up && i >= unit ? (*up)[i - unit] : 0;
+    const int predictor = type == 0   ? 0
+                          : type == 1 ? a
+                          : type == 2 ? b
+                          : type == 3 ? (a + b) / 2
+                                      : ReferencePaeth(a, b, c);
+    out[i] = static_cast<uint8_t>(in[i] + predictor);
+  }
+  return out;
+}
+
+TEST(PngUnfilter, MatchesTheStandardForEveryTypeAndUnit) {
+  std::mt19937 random(99);
+  for (uint32_t unit : {1u, 2u, 3u, 4u, 6u, 8u}) {
+    for (uint32_t pixels : {1u, 2u, 5u, 64u}) {
+      const uint32_t count = unit * pixels;
+      for (int type = 0; type <= 4; ++type) {
+        for (bool withUp : {false, true}) {
+          Bytes in(count), up(count);
+          // Runs of equal bytes as well as noise, so that Paeth's ties occur.
+          for (uint32_t i = 0; i < count; ++i) {
+            in[i] = static_cast<uint8_t>(random() % 4 == 0 ? 0 : random());
+            up[i] = static_cast<uint8_t>(random() % 3 == 0 ? 128 : random());
+          }
+          Bytes destination(count + 8, 0xEE);
+          const uint8_t* row = nullptr;
+          ASSERT_TRUE(
+              UnfilterRow(type, in.data(), withUp ? up.data() : nullptr, destination.data(), count, unit, &row));
+          const Bytes expected = ReferenceUnfilter(type, in, withUp ? &up : nullptr, unit);
+          EXPECT_EQ(expected, Bytes(row, row + count)) << "type " << type << " unit " << unit << " pixels " << pixels;
+          if (type == 0) {
+            EXPECT_EQ(in.data(), row);  // None is not copied
+          } else {
+            EXPECT_EQ(0xEE, destination[count]);  // nothing written past the row
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(PngUnfilter, RefusesFilterTypesAbove4) {
+  const Bytes in(6, 1);
+  Bytes destination(16);
+  const uint8_t* row = nullptr;
+  for (uint32_t type : {5u, 6u, 255u})
+    EXPECT_FALSE(UnfilterRow(type, in.data(), nullptr, destination.data(), 6, 3, &row));
+}
+
+}  // namespace

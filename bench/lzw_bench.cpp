@@ -3,12 +3,16 @@
 // longest input) and 20 KB of random bytes.
 //
 // Unpacking is reported as bytes of output per second, packing as time per
-// call. Every call allocates its output buffer and the benchmark frees it: the
-// C heap hands the same block back on the next call, so the buffers are warm.
+// call. Every call allocates its output buffer and working tables and the
+// benchmark frees them, as the player's one call at start-up does; the C heap
+// mostly hands the same blocks back, warm, but may also give memory back to
+// the system between calls. The counter page_faults counts the page faults per
+// call (3-5 us each here), so the figures say how cold the buffers were.
 //
 // lzw_bench --lzw_write_inputs=DIR writes the two inputs to DIR/french-64k.txt
 // and DIR/random-20k.bin (for a comparison with other tools) and exits.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +37,16 @@ const std::string& RandomInput() {
   return bytes;
 }
 
+long PageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+void CountPageFaults(benchmark::State& state, long before) {
+  state.counters["page_faults"] = static_cast<double>(PageFaults() - before) / static_cast<double>(state.iterations());
+}
+
 const unsigned char* Bytes(const std::string& text) {
   return reinterpret_cast<const unsigned char*>(text.data());
 }
@@ -51,6 +65,7 @@ std::string Pack(const std::string& input) {
 
 void Unpack(benchmark::State& state, const std::string& input) {
   const std::string stream = Pack(input);
+  long faults = PageFaults();
   for (auto _ : state) {
     unsigned char* output = nullptr;
     size_t outputLength = 0;
@@ -59,6 +74,7 @@ void Unpack(benchmark::State& state, const std::string& input) {
     if (result != LZW_OK || outputLength - 2 != input.size()) state.SkipWithError("unpacking failed");
     std::free(output);
   }
+  CountPageFaults(state, faults);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
   state.counters["stream_bytes"] = static_cast<double>(stream.size());
 }
@@ -66,6 +82,7 @@ void Unpack(benchmark::State& state, const std::string& input) {
 template <int (*Encoder)(const unsigned char*, size_t, unsigned char**, size_t*)>
 void PackWith(benchmark::State& state, const std::string& input) {
   size_t packedLength = 0;
+  long faults = PageFaults();
   for (auto _ : state) {
     unsigned char* stream = nullptr;
     size_t streamLength = 0;
@@ -75,6 +92,7 @@ void PackWith(benchmark::State& state, const std::string& input) {
     packedLength = streamLength - 1;
     std::free(stream);
   }
+  CountPageFaults(state, faults);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
   state.counters["stream_bytes"] = static_cast<double>(packedLength);
 }

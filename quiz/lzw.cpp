@@ -26,6 +26,7 @@ constexpr unsigned kHashBuckets = 1u << kHashBits;  // the encoder's lookup tabl
 constexpr uint32_t kHashSeed = 2166136261u;         // FNV-1a offset basis
 constexpr uint32_t kHashPrime = 16777619u;          // FNV-1a prime
 constexpr int kNoCode = -1;
+constexpr size_t kChunk = 16;  // the decoder moves strings up to this long as one block
 
 static_assert(LZW_MAX_INPUT <= UINT16_MAX, "the input cursor is 16-bit");
 static_assert(LZW_MAX_ENCODED <= UINT16_MAX, "the staging fill position is 16-bit");
@@ -150,38 +151,29 @@ int FlushStream() {
 // ---- Bit reader (decoding) -------------------------------------------------
 
 // The bit reader's position in the input, a record of its own so that the
-// decoding loop keeps it in registers.
+// decoding loop keeps it in registers. It takes whole bytes into a 64-bit
+// buffer ahead of need, so one test per code usually suffices; what it reads
+// is what a byte-at-a-time reader would.
 struct BitReader {
   const unsigned char* input;
   uint16_t inputLength;
   uint16_t inputCursor;
-  unsigned char accumulator;  // up to 7 pending bits, in the high-order positions
-  unsigned pendingCount;
+  uint64_t pending;       // the next pendingCount bits of the stream, in its low-order positions
+  unsigned pendingCount;  // 0 to 64
 };
 
-// Reads a code of width bits (9 to LZW_MAX_WIDTH), the mirror of PutCode:
-// the pending bits, whole bytes while 8 or more bits are missing, then the
-// high-order bits of one more byte. Returns false when the input ends first.
+// Reads a code of width bits (9 to LZW_MAX_WIDTH), most significant bit
+// first, the mirror of PutCode. Returns false when the input ends first.
 inline bool GetCode(BitReader& reader, unsigned width, uint32_t* code) {
-  uint64_t value = reader.accumulator >> (8 - reader.pendingCount);
-  unsigned have = reader.pendingCount;
-  while (width - have >= 8) {
-    if (reader.inputCursor == reader.inputLength) return false;
-    value = (value << 8) | reader.input[reader.inputCursor++];
-    have += 8;
+  if (reader.pendingCount < width) {
+    while (reader.pendingCount <= 56 && reader.inputCursor < reader.inputLength) {
+      reader.pending = (reader.pending << 8) | reader.input[reader.inputCursor++];
+      reader.pendingCount += 8;
+    }
+    if (reader.pendingCount < width) return false;
   }
-  unsigned missing = width - have;
-  if (missing == 0) {
-    reader.accumulator = 0;
-    reader.pendingCount = 0;
-  } else {
-    if (reader.inputCursor == reader.inputLength) return false;
-    unsigned char byte = reader.input[reader.inputCursor++];
-    value = (value << missing) | (byte >> (8 - missing));
-    reader.accumulator = static_cast<unsigned char>(byte << missing);
-    reader.pendingCount = 8 - missing;
-  }
-  *code = static_cast<uint32_t>(value);
+  reader.pendingCount -= width;
+  *code = static_cast<uint32_t>((reader.pending >> reader.pendingCount) & ((uint64_t{1} << width) - 1));
   return true;
 }
 
@@ -313,18 +305,28 @@ void ReleaseCodecState() {
 // ---- Decoding ----------------------------------------------------------------
 
 // Appends the string w to output[*fill ..], or refuses it past
-// LZW_MAX_DECODED. w may be the entry made from the previous string, whose
-// last byte is the first byte written here: copied forwards, byte by byte,
-// that byte is in place before it is read.
+// LZW_MAX_DECODED. A string longer than one byte lies in the output itself,
+// before the place it goes to. It may be the entry made from the previous
+// string, whose last byte is the first byte written here: copied forwards,
+// byte by byte, that byte is in place before it is read. Other short strings
+// are moved as one chunk where the output has room for it; the bytes after
+// the string are written again by the strings that follow.
 inline int AppendString(unsigned char* output, size_t* fill, LzwString w) {
   if (w.length > LZW_MAX_DECODED - *fill) return LZW_ERR_DECODED_TOO_LONG;
   unsigned char* to = output + *fill;
-  if (w.bytes + w.length <= to || w.bytes >= to + w.length) {
-    std::memcpy(to, w.bytes, w.length);
-  } else {
-    for (uint16_t i = 0; i < w.length; ++i) to[i] = w.bytes[i];
-  }
   *fill += w.length;
+  if (w.length == 1) {
+    *to = *w.bytes;
+    return LZW_OK;
+  }
+  size_t behind = static_cast<size_t>(to - w.bytes);
+  if (behind < w.length) {
+    for (uint16_t i = 0; i < w.length; ++i) to[i] = w.bytes[i];
+  } else if (w.length <= kChunk && static_cast<size_t>(output + LZW_MAX_DECODED - to) >= kChunk) {
+    std::memmove(to, w.bytes, kChunk);
+  } else {
+    std::memcpy(to, w.bytes, w.length);
+  }
   return LZW_OK;
 }
 

@@ -234,8 +234,12 @@ void ClearDictionary() {
 
 // Gives the next free code to the string bytes[0 .. length), in place of what
 // its slot held in an earlier generation; the encoder also files it in
-// lengthIndex and the hash table. Refuses a code above LZW_MAX_CODE and a
-// string of LZW_MAX_STRING bytes or more.
+// lengthIndex and the hash table. Refuses a code above LZW_MAX_CODE, and a
+// string of LZW_MAX_STRING bytes or more, which lengthIndex has no list for.
+// (No input reaches that length: a string of length L is made only after its
+// prefixes of lengths 1 to L - 1 were each matched on input, or written to
+// output, of their own, which takes L(L - 1)/2 bytes, far more than
+// LZW_MAX_INPUT or LZW_MAX_DECODED.)
 inline int AddEntry(const unsigned char* bytes, size_t length) {
   if (state.nextFree > LZW_MAX_CODE) return LZW_ERR_TOO_MANY_CODES;
   if (length >= LZW_MAX_STRING) return LZW_ERR_STREAM;

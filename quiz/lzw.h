@@ -32,7 +32,7 @@ constexpr unsigned LZW_MAX_WIDTH = 32;   // the widest code the bit reader and w
 constexpr size_t LZW_MAX_INPUT = 65535;     // the longest input of either operation, in bytes
 constexpr size_t LZW_MAX_DECODED = 120000;  // the size of LzwDecode's output buffer: the longest unpacked result
 constexpr size_t LZW_MAX_ENCODED = 32768;   // the size of LzwEncode's output buffer: the longest code stream
-constexpr size_t LZW_MAX_STRING = 4096;     // the capacity of a work string: the longest dictionary string
+constexpr size_t LZW_MAX_STRING = 4096;     // dictionary strings are shorter than this (far shorter in practice)
 
 // Result codes of LzwDecode and LzwEncode: 0 or negative.
 constexpr int LZW_OK = 0;                   // success
@@ -40,8 +40,7 @@ constexpr int LZW_ERR_MEMORY = -4;          // a buffer, the dictionary or an en
 constexpr int LZW_ERR_NO_INPUT = -5;        // the input is empty, or (decoding) ends before the first code is complete
 constexpr int LZW_ERR_WIDTH = -6;           // (encoding) the bit writer was asked for a width above LZW_MAX_WIDTH
 constexpr int LZW_ERR_STREAM = -7;          // (decoding) a code above the next free code, a width above
-                                            // LZW_MAX_WIDTH, an input that ends before LZW_END, or an entry
-                                            // longer than LZW_MAX_STRING
+                                            // LZW_MAX_WIDTH, or an input that ends before LZW_END
 constexpr int LZW_ERR_INPUT_TOO_LONG = -8;  // the input has more than LZW_MAX_INPUT bytes; nothing is done
 constexpr int LZW_ERR_DECODED_TOO_LONG = -9;   // (decoding) the unpacked bytes would exceed LZW_MAX_DECODED
 constexpr int LZW_ERR_ENCODED_TOO_LONG = -10;  // (encoding) the code stream would exceed LZW_MAX_ENCODED bytes
@@ -53,15 +52,15 @@ constexpr const char* LZW_MEMORY_TEXT = "Impossible d'allouer la memoire";
 constexpr const char* LZW_MEMORY_CAPTION = "information";
 
 // Unpacks the code stream input[0 .. inputLength) (at most LZW_MAX_INPUT bytes).
-// On success *outputBuffer receives a new buffer of LZW_MAX_DECODED bytes from
-// the C heap (malloc) holding the unpacked bytes, not terminated, and
-// *outputLength their number plus 2. The caller owns the buffer and releases
-// it with free(), on failures too.
+// *outputBuffer receives a new buffer of LZW_MAX_DECODED bytes from the C heap
+// (malloc) holding the unpacked bytes, not terminated, and *outputLength their
+// number plus 2; the bytes after them are unspecified. The caller owns the
+// buffer and releases it with free(), on failures too.
 // Both outputs are set on every result once the output buffer exists (on a
-// failure the buffer holds the whole strings unpacked so far); they are left
-// untouched when the operation fails before: LZW_ERR_INPUT_TOO_LONG, and
-// LZW_ERR_MEMORY (for the output buffer itself after showing
-// LZW_MEMORY_TEXT / LZW_MEMORY_CAPTION through ShowNotice).
+// failure the buffer holds the whole strings unpacked so far). They are left
+// untouched when the operation fails before that: LZW_ERR_INPUT_TOO_LONG, and
+// LZW_ERR_MEMORY for the dictionary or for the output buffer itself (the
+// latter after showing LZW_MEMORY_TEXT / LZW_MEMORY_CAPTION through ShowNotice).
 // outputBuffer and outputLength must not be null; input may be null when
 // inputLength is 0.
 int LzwDecode(const unsigned char* input, size_t inputLength, unsigned char** outputBuffer, size_t* outputLength);
@@ -74,8 +73,11 @@ int LzwDecode(const unsigned char* input, size_t inputLength, unsigned char** ou
 // Both outputs are set on every result once the output buffer and the working
 // state exist: an empty input gives LZW_ERR_NO_INPUT with an empty stream
 // (*outputLength 1); LZW_ERR_ENCODED_TOO_LONG hands over the first
-// LZW_MAX_ENCODED bytes of the stream. They are left untouched on
-// LZW_ERR_INPUT_TOO_LONG and LZW_ERR_MEMORY.
+// LZW_MAX_ENCODED bytes of the stream; LZW_ERR_MEMORY while packing (an index
+// list) hands over the stream so far. They are left untouched on
+// LZW_ERR_INPUT_TOO_LONG, and on LZW_ERR_MEMORY for the output buffer (after
+// showing LZW_MEMORY_TEXT / LZW_MEMORY_CAPTION through ShowNotice) or the
+// working state.
 int LzwEncode(const unsigned char* input, size_t inputLength, unsigned char** outputBuffer, size_t* outputLength);
 
 // LzwEncode with the plain search of every string of the candidate's length,

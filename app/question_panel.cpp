@@ -164,6 +164,14 @@ void ShowQuestion(HWND panel, int index) {
   HBITMAP bitmap = LoadPictureResource(nullptr, MAKEINTRESOURCEA(kFirstPictureId + index), "IMG", kPictureBoxWidth,
                                        kPictureBoxHeight);
   SendMessageA(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+  if (bitmap == nullptr) {
+    // A static paints nothing at all without a bitmap: the panel repaints the
+    // place, or the deleted picture would stay on screen.
+    RECT place;
+    GetWindowRect(picture, &place);
+    MapWindowPoints(nullptr, panel, reinterpret_cast<POINT*>(&place), 2);
+    RedrawWindow(panel, &place, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  }
   SendDlgItemMessageA(panel, IDC_PICTURE_LIST, CB_SETCURSEL, currentQuestion, 0);
   PutStoredAnswer(panel, currentQuestion);
   RateAnswer(*quizDocument, panel, currentQuestion);

@@ -125,6 +125,56 @@ void WaitForWindow(const std::string& className, long long milliseconds) {
   }
 }
 
+double Milliseconds(const LARGE_INTEGER& start) {
+  LARGE_INTEGER now, frequency;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  return 1000.0 * (now.QuadPart - start.QuadPart) / frequency.QuadPart;
+}
+
+// Whether the player shows a picture yet: its picture control holds a bitmap.
+bool ShowsPicture() {
+  for (HWND window : PlayerWindows("WindowsApp")) {
+    HWND panel = nullptr;
+    while ((panel = FindWindowExA(window, panel, "#32770", nullptr)) != nullptr) {
+      HWND picture = GetDlgItem(panel, 9907);
+      DWORD_PTR bitmap = 0;
+      if (picture != nullptr &&
+          SendMessageTimeoutA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0, SMTO_ABORTIFHUNG, 1000, &bitmap) && bitmap != 0) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// timed-launch <directory> <program> <picture|window> : milliseconds from
+// starting the program until it shows its first picture, or any window.
+void TimedLaunch(const std::string& directory, const std::string& program, const std::string& until) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  std::string commandLine = "\"" + program + "\"";
+  LARGE_INTEGER start;
+  QueryPerformanceCounter(&start);
+  if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(),
+                      &startup, &player)) {
+    Reply("err CreateProcess " + std::to_string(GetLastError()));
+    return;
+  }
+  for (;;) {
+    const bool done = until == "picture" ? ShowsPicture() : !PlayerWindows("*").empty();
+    if (done) break;
+    if (Milliseconds(start) > 30000) {
+      Reply("err timeout");
+      return;
+    }
+    Sleep(1);
+  }
+  char line[64];
+  std::snprintf(line, sizeof line, "ok %.2f", Milliseconds(start));
+  Reply(line);
+}
+
 BOOL CALLBACK ListChild(HWND window, LPARAM) {
   Reply("child " + std::to_string(reinterpret_cast<UINT_PTR>(GetParent(window))) + " " + Describe(window));
   return TRUE;
@@ -172,6 +222,17 @@ void Run(const std::vector<std::string>& w) {
   auto arg = [&](size_t i) { return i < w.size() ? w[i] : std::string("0"); };
   if (verb == "launch") {
     Launch(Unhex(arg(1)), Unhex(arg(2)));
+  } else if (verb == "timed-launch") {
+    TimedLaunch(Unhex(arg(1)), Unhex(arg(2)), arg(3));
+  } else if (verb == "timed-send") {
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(ToWindow(arg(1)), static_cast<UINT>(ToNumber(arg(2))), static_cast<WPARAM>(ToNumber(arg(3))),
+                        static_cast<LPARAM>(ToNumber(arg(4))), SMTO_ABORTIFHUNG, 10000, &result);
+    char line[64];
+    std::snprintf(line, sizeof line, "ok %.2f", Milliseconds(start));
+    Reply(line);
   } else if (verb == "wait") {
     WaitForWindow(arg(1), ToNumber(arg(2)));
   } else if (verb == "windows") {

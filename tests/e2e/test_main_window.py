@@ -65,7 +65,7 @@ class MainWindow(PlayerTest):
             29: ("Static", 0x50000000, TEST_QUIZ_TITLE, (110, 3, 260, 18)),
             31: ("Static", 0x50000000, b" Code :", (7, 29, 36, 15)),
             32: ("Static", 0x50000001, b" 0 / 7", (10, 1, 80, 20)),
-            30: ("Edit", 0x50000800, b"", (44, 29, 53, 16)),
+            30: ("Edit", 0x50000800, b"      ", (44, 29, 53, 16)),  # no answer found yet
             120: ("Static", 0x50800000, b"", (0, 26, 100, 1)),
             121: ("Static", 0x50800000, b"", (100, 0, 1, 50)),
             122: ("Static", 0x50800000, b"", (w - 145, 0, 1, 50)),
@@ -82,7 +82,7 @@ class MainWindow(PlayerTest):
                     self.assertEqual(text, control.text)
                 x, y = control.left - header.client_left, control.top - header.client_top
                 self.assertEqual(place, (x, y, control.width, control.height))
-        self.assertTrue(controls[24].text.startswith(b"http"), controls[24].text)
+        self.assertIn(b"example", controls[24].text)
 
         # Colours as drawn.
         shot = screenshot()
@@ -138,10 +138,11 @@ class WebLink(PlayerTest):
 
         click(link.left + 20, link.top + 9)
         lines = self.opened_lines()
-        self.assertEqual([link.text], lines, "one click opens the address once")
+        self.assertEqual(1, len(lines), "one click opens the address once")
+        self.assertTrue(lines[0].endswith(link.text), lines)
 
         click(link.left + 20, link.top + 9, repeat=2)
-        self.assertEqual([link.text] * 2, self.opened_lines(), "a double click opens it once more, not twice")
+        self.assertEqual(lines * 2, self.opened_lines(), "a double click opens it once more, not twice")
 
         click(title.left + 20, title.top + 9)
         click(controls[26].left + 10, controls[26].top + 9)

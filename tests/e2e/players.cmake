@@ -1,0 +1,28 @@
+# Player executables for the end-to-end tests: the real player (its entry,
+# windows and resources) with a fixture quiz packed into "PATCH" 104 and 105
+# and the pictures of a .rc script. Included from tests/CMakeLists.txt.
+#
+# quiz_add_player_fixture(name quiz-file pictures-rc) makes the target <name>.
+function(quiz_add_player_fixture name quiz pictures)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/players/${name})
+  file(MAKE_DIRECTORY ${out})
+  set(resources "")
+  foreach(section payload codes)
+    if(section STREQUAL payload)
+      set(id 104)
+    else()
+      set(id 105)
+    endif()
+    add_custom_command(OUTPUT ${out}/${id}.lzw
+                       COMMAND ${QUIZ_HOST_TOOLS_DIR}/quiz-fixture ${quiz} ${section} ${out}/${id}.bin
+                       COMMAND ${QUIZ_HOST_TOOLS_DIR}/lzw-pack ${out}/${id}.bin ${out}/${id}.lzw
+                       DEPENDS ${quiz} COMMENT "Player fixture ${name}: resource ${id}" VERBATIM)
+    list(APPEND resources ${out}/${id}.lzw)
+  endforeach()
+  set(rc ${out}/quiz.rc)
+  file(CONFIGURE OUTPUT ${rc} CONTENT "104 PATCH \"${out}/104.lzw\"\n105 PATCH \"${out}/105.lzw\"\n#include \"${pictures}\"\n")
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${resources};${pictures}")
+  add_executable(${name} WIN32 ${CMAKE_SOURCE_DIR}/app/main.cpp $<TARGET_OBJECTS:player_resources> ${rc})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures/pictures)
+  target_link_libraries(${name} PRIVATE player_windows)
+endfunction()

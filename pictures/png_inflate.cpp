@@ -27,6 +27,9 @@ constexpr uint32_t kMaxCodeBits = 15;
 constexpr uint32_t kMaxCodeLengthBits = 7;
 constexpr uint32_t kFixedLitLenBits = 9;
 constexpr uint32_t kFixedDistanceBits = 5;
+// A refill leaves at least this many bits in the 64-bit buffer (whole bytes
+// only, so 56 to 63).
+constexpr uint32_t kRefilledBits = 56;
 // Bits a match needs after its length code: length extra, distance code, distance extra.
 constexpr uint32_t kMatchTailBits = 5 + kMaxCodeBits + 13;
 
@@ -176,12 +179,12 @@ inline uint64_t LoadLittle64(const uint8_t* bytes) {
   return value;
 }
 
-// Fills the bit buffer to at least 56 bits byte by byte, across chunk ends,
+// Fills the bit buffer to at least kRefilledBits bits byte by byte, across chunk ends,
 // with zeros once the stream has ended. Fails when bits past the end have
 // already been consumed.
 bool SlowRefill(Inflater* s) {
   if (s->overrun * 8 > s->bitCount) return false;
-  while (s->bitCount <= 56) {
+  while (s->bitCount < kRefilledBits) {
     uint8_t byte = 0;
     if (NextIdatByte(s, &byte)) {
       s->bitBuffer |= uint64_t(byte) << s->bitCount;
@@ -193,7 +196,7 @@ bool SlowRefill(Inflater* s) {
   return true;
 }
 
-// Fills the bit buffer to at least 56 bits: eight bytes at once while the
+// Fills the bit buffer to at least kRefilledBits bits: eight bytes at once while the
 // current chunk has them. The bits loaded above the new count are the next
 // bytes of the chunk, which the following refill puts there again.
 inline bool Refill(Inflater* s) {
@@ -202,7 +205,7 @@ inline bool Refill(Inflater* s) {
     const uint32_t taken = (63 - s->bitCount) >> 3;
     s->next += taken;
     s->left -= taken;
-    s->bitCount |= 56;
+    s->bitCount |= kRefilledBits;
     return true;
   }
   return SlowRefill(s);
@@ -419,24 +422,51 @@ bool CopyStoredBlock(Inflater* s) {
   return true;
 }
 
+inline uint64_t LoadWord(const uint8_t* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof(word));
+  return word;
+}
+
+inline void StoreWord(uint8_t* bytes, uint64_t word) {
+  std::memcpy(bytes, &word, sizeof(word));
+}
+
 // Copies a match of `length` bytes from `distance` back; the caller has
-// checked both against the buffer. Overlapping matches repeat data.
+// checked both against the buffer. Overlapping matches repeat data. With
+// 32 bytes of room after the match, whole words are moved: each word stored
+// may spill past the match's end into bytes that are written later anyway.
 inline void CopyMatch(uint8_t* out, uint32_t distance, uint32_t length, const uint8_t* outEnd) {
   const uint8_t* from = out - distance;
   uint8_t* const end = out + length;
-  if (outEnd - end >= 8) {
-    if (distance >= 8) {
+  if (outEnd - end >= 32) {
+    if (distance >= 16) {
+      // Most matches are short: two blocks cover them without a loop.
+      std::memcpy(out, from, 16);
+      std::memcpy(out + 16, from + 16, 16);
+      for (out += 32, from += 32; out < end; out += 16, from += 16) std::memcpy(out, from, 16);
+    } else if (distance >= 8) {
       do {
-        std::memcpy(out, from, 8);
+        StoreWord(out, LoadWord(from));
         out += 8;
         from += 8;
       } while (out < end);
-      return;
+    } else if (distance == 1) {
+      const uint64_t repeated = 0x0101010101010101ull * *from;
+      do {
+        StoreWord(out, repeated);
+        StoreWord(out + 8, repeated);
+        out += 16;
+      } while (out < end);
+    } else {
+      // Each word read holds `distance` good bytes, and each step keeps them.
+      do {
+        StoreWord(out, LoadWord(from));
+        out += distance;
+        from += distance;
+      } while (out < end);
     }
-    if (distance == 1) {
-      std::memset(out, *from, length);
-      return;
-    }
+    return;
   }
   while (out < end) *out++ = *from++;
 }
@@ -455,14 +485,14 @@ bool DecodeHuffmanBlock(Inflater* s) {
   uint8_t* out = s->out;
 
   for (;;) {
-    // At least 56 bits: enough for a length code, its extra bits, a distance
+    // At least kRefilledBits: enough for a length code, its extra bits, a distance
     // code and its extra bits (15 + 5 + 15 + 13).
     if (left >= 8) {
       buffer |= LoadLittle64(next) << count;
       const uint32_t taken = (63 - count) >> 3;
       next += taken;
       left -= taken;
-      count |= 56;
+      count |= kRefilledBits;
     } else {
       s->bitBuffer = buffer;
       s->bitCount = count;

@@ -24,6 +24,8 @@ enum ConversionCode : uint8_t {
 };
 
 constexpr uint32_t kFormatFlag = 0x100;
+constexpr uint32_t kRowSlack = 8;    // room after each reconstructed row
+constexpr uint32_t kPassSlack = 16;  // room after each converted pass row
 
 struct BitmapFormat {
   uint8_t colorType;
@@ -153,6 +155,13 @@ const ConvertRoutine kConversions[kConversionCount] = {
     ConvertRgbaToBgra,
 };
 
+template <uint32_t PixelBytes>
+void PlaceWholePixels(const uint8_t* passRow, uint8_t* outRow, const PngPass& pass, uint32_t columns) {
+  uint8_t* out = outRow + size_t(pass.firstColumn) * PixelBytes;
+  const size_t step = size_t(pass.columnStep) * PixelBytes;
+  for (uint32_t i = 0; i < columns; ++i, passRow += PixelBytes, out += step) std::memcpy(out, passRow, PixelBytes);
+}
+
 // Puts the `columns` converted pixels of an Adam7 pass row into their columns
 // of the output row: whole-byte pixels are copied, 4-bit and 1-bit pixels are
 // ORed into a row cleared beforehand. A pass covering every column is copied whole.
@@ -163,10 +172,17 @@ void PlacePassPixels(const uint8_t* passRow, uint8_t* outRow, const PngPass& pas
     return;
   }
   if (bitCount >= 8) {
-    const uint32_t pixelBytes = bitCount / 8;
-    uint8_t* out = outRow + size_t(pass.firstColumn) * pixelBytes;
-    const size_t step = size_t(pass.columnStep) * pixelBytes;
-    for (uint32_t i = 0; i < columns; ++i, passRow += pixelBytes, out += step) std::memcpy(out, passRow, pixelBytes);
+    switch (bitCount) {
+      case 8:
+        PlaceWholePixels<1>(passRow, outRow, pass, columns);
+        break;
+      case 24:
+        PlaceWholePixels<3>(passRow, outRow, pass, columns);
+        break;
+      default:
+        PlaceWholePixels<4>(passRow, outRow, pass, columns);
+        break;
+    }
     return;
   }
   uint32_t column = pass.firstColumn;
@@ -242,8 +258,8 @@ int PngConvertRows(PngDecoder* decoder, uint8_t* pixels, PngOutputFormat word) {
 
   // 2. Two row buffers for reconstruction, and for Adam7 a pass row buffer.
   // The sizes fit 32 bits: the parse checked the raw data and bitmap sizes.
-  const uint64_t rowBufferBytes = (uint64_t(rowBytes) + 8 + 7) / 8 * 8;
-  const uint64_t passBufferBytes = decoder->interlace ? uint64_t(stride) + 16 : 0;
+  const uint64_t rowBufferBytes = (uint64_t(rowBytes) + kRowSlack + 7) / 8 * 8;
+  const uint64_t passBufferBytes = decoder->interlace ? uint64_t(stride) + kPassSlack : 0;
   const uint64_t bufferBytes = 2 * rowBufferBytes + passBufferBytes;
   uint8_t* buffers =
       bufferBytes <= UINT32_MAX ? static_cast<uint8_t*>(PngAllocate(static_cast<uint32_t>(bufferBytes))) : nullptr;

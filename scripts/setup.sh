@@ -9,7 +9,7 @@ packages=(
   wine wine32:i386 fonts-wine
   xvfb xdotool x11-xkb-utils x11-utils imagemagick libjpeg-turbo-progs
   googletest libgtest-dev libbenchmark-dev
-  libpng-dev libspng-dev libstb-dev liblodepng-dev libdeflate-dev zlib1g-dev
+  libpng-dev libspng-dev libstb-dev liblodepng-dev libdeflate-dev zlib1g-dev pkg-config
   ncompress
 )
 

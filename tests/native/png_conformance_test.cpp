@@ -7,7 +7,9 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "pictures/png_decoder.h"
+#include "tests/unit/png_test_files.h"
 
 namespace {
 
@@ -430,6 +433,59 @@ TEST(PngSuiteTable, NamesEveryFileOfTheSuite) {
   }
   closedir(directory);
   EXPECT_EQ(present, listed);
+}
+
+// Streams from zlib itself at every strategy and several levels, over a
+// picture big enough for long distances, many dynamic blocks and IDAT chunks
+// of zlib's usual 8 KiB: the raw data must come back byte for byte.
+TEST(PngZlibStreams, EveryStrategyAndLevelInflates) {
+  const uint32_t width = 700, height = 300;
+  pngtest::Bytes raw;
+  uint32_t noise = 1;
+  for (uint32_t y = 0; y < height; ++y) {
+    raw.push_back(0);  // filter None keeps the raw data as written
+    for (uint32_t x = 0; x < width * 3; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      const uint32_t smooth = (x / 3 + y) * (1 + x % 3) / 4;
+      raw.push_back(static_cast<uint8_t>(smooth + ((noise >> 16) % 9)));
+    }
+  }
+  const struct {
+    int level, strategy;
+  } settings[] = {{1, Z_DEFAULT_STRATEGY},
+                  {6, Z_DEFAULT_STRATEGY},
+                  {9, Z_DEFAULT_STRATEGY},
+                  {6, Z_FILTERED},
+                  {6, Z_HUFFMAN_ONLY},
+                  {6, Z_RLE},
+                  {6, Z_FIXED},
+                  {0, Z_DEFAULT_STRATEGY}};
+  for (const auto& setting : settings) {
+    z_stream stream = {};
+    ASSERT_EQ(Z_OK, deflateInit2(&stream, setting.level, Z_DEFLATED, 15, 9, setting.strategy));
+    pngtest::Bytes compressed(deflateBound(&stream, raw.size()));
+    stream.next_in = raw.data();
+    stream.avail_in = static_cast<uInt>(raw.size());
+    stream.next_out = compressed.data();
+    stream.avail_out = static_cast<uInt>(compressed.size());
+    ASSERT_EQ(Z_STREAM_END, deflate(&stream, Z_FINISH));
+    compressed.resize(stream.total_out);
+    deflateEnd(&stream);
+
+    pngtest::Bytes file = pngtest::Signature();
+    pngtest::Append(file, pngtest::Chunk("IHDR", pngtest::HeaderData(width, height, 8, 2)));
+    for (size_t at = 0; at < compressed.size(); at += 8192) {
+      const size_t n = std::min<size_t>(8192, compressed.size() - at);
+      pngtest::Append(file,
+                      pngtest::Chunk("IDAT", pngtest::Bytes(compressed.begin() + at, compressed.begin() + at + n)));
+    }
+    pngtest::Append(file, pngtest::Chunk("IEND", {}));
+    pngtest::Loaded image(file);
+    ASSERT_TRUE(image.loaded);
+    ASSERT_TRUE(PngDecode(&image.decoder)) << "level " << setting.level << " strategy " << setting.strategy;
+    EXPECT_TRUE(pngtest::Bytes(image.decoder.rawData, image.decoder.rawData + image.decoder.rawSize) == raw)
+        << "level " << setting.level << " strategy " << setting.strategy;
+  }
 }
 
 }  // namespace

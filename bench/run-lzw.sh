@@ -3,8 +3,8 @@
 # those of Debian's compress (ncompress) on the same two inputs: 64 KB of
 # French prose (65 535 bytes) and 20 KB of random bytes.
 #
-# compress runs as a process per call, so its figures are the time of many
-# calls less the time of as many calls on a one-byte file (process start-up).
+# compress runs as a process per call, so its figures are the processor time
+# of many calls less that of as many calls on a one-byte file (start-up).
 # It is shown with 12-bit codes (-b12, the same dictionary size as ours) and
 # with its default 16-bit codes.
 #   QUIZ_BUILD_DIR   build root (default: build/ in the source tree)
@@ -34,37 +34,44 @@ echo "== Google Benchmark: the quiz codec (output buffers warm: the heap hands t
 "$tree/bench/lzw_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_out="$work/lzw.json" --benchmark_out_format=json
 
-# Seconds for $calls runs of a command line (a string run by bash).
-seconds_for() {
-  python3 - "$calls" "$1" <<'PY'
-import subprocess, sys, time
-calls, command = int(sys.argv[1]), sys.argv[2]
-start = time.perf_counter()
-for _ in range(calls):
-    subprocess.run(["bash", "-c", command], check=True)
-print(time.perf_counter() - start)
-PY
-}
-
-printf 'x' >"$work/one"
+# compress and uncompress, timed by the processor time of their processes (user
+# plus system), which the load of other processes changes less than the wall
+# clock: the median of three rounds of $calls calls, less as many calls on a
+# one-byte file. One line per input and code width.
 results="$work/compress.txt"
-: >"$results"
-for input in french-64k.txt random-20k.bin; do
-  for bits in 12 16; do
-    file="$work/$input"
-    compress -c -b"$bits" "$file" >"$work/packed.Z"
-    compress -c -b"$bits" "$work/one" >"$work/one.Z"
-    size=$(stat -c %s "$work/packed.Z")
-    pack=$(seconds_for "compress -c -b$bits '$file' >/dev/null")
-    packBase=$(seconds_for "compress -c -b$bits '$work/one' >/dev/null")
-    unpack=$(seconds_for "uncompress -c '$work/packed.Z' >/dev/null")
-    unpackBase=$(seconds_for "uncompress -c '$work/one.Z' >/dev/null")
-    echo "$input $bits $size $pack $packBase $unpack $unpackBase" >>"$results"
-  done
-done
+printf 'x' >"$work/one"
+python3 - "$calls" "$work" >"$results" <<'PY'
+import os, resource, statistics, subprocess, sys
+calls, work = int(sys.argv[1]), sys.argv[2]
+def run(args, feed, sink):
+    # compress exits with 2 when its output is larger than its input, as for one byte.
+    if subprocess.run(args, stdin=feed, stdout=sink).returncode not in (0, 2):
+        sys.exit("run-lzw.sh: %s failed" % args[0])
+def cpu(args, source):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    with open(os.devnull, "wb") as sink:
+        for _ in range(calls):
+            with open(source, "rb") as feed:
+                run(args, feed, sink)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return (after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime) / calls
+def per_call(args, source, base):
+    return statistics.median(cpu(args, source) - cpu(args, base) for _ in range(3))
+one = os.path.join(work, "one")
+for name in ("french-64k.txt", "random-20k.bin"):
+    source = os.path.join(work, name)
+    for bits in ("12", "16"):
+        packed, packedOne = source + ".b" + bits + ".Z", one + ".b" + bits + ".Z"
+        for plain, out in ((source, packed), (one, packedOne)):
+            with open(plain, "rb") as feed, open(out, "wb") as sink:
+                run(["compress", "-c", "-b" + bits], feed, sink)
+        pack = per_call(["compress", "-c", "-b" + bits], source, one)
+        unpack = per_call(["uncompress", "-c"], packed, packedOne)
+        print(name, bits, os.path.getsize(packed), pack, unpack)
+PY
 
 echo
-echo "== Side by side (median of the benchmark's repetitions; compress: $calls calls less start-up)"
+echo "== Side by side (median of the benchmark's repetitions; compress: processor time per call less start-up)"
 python3 - "$work/lzw.json" "$results" "$calls" "$work" <<'PY'
 import json, os, sys
 bench, results, calls, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
@@ -83,11 +90,10 @@ for input, key in names.items():
           f"{unpack:>10.3f} {size / unpack / 1e3:>12.1f}")
     print(f"{'':16} {'quiz LZW, lengthIndex scan':28} {int(plain['stream_bytes']):>12} {ms(plain):>9.2f}")
     for line in open(results):
-        name, bits, packed, pack, packBase, unpackAll, unpackBase = line.split()
+        name, bits, packed, pack, unpack = line.split()
         if name != input:
             continue
-        packMs = (float(pack) - float(packBase)) / calls * 1e3
-        unpackMs = (float(unpackAll) - float(unpackBase)) / calls * 1e3
+        packMs, unpackMs = float(pack) * 1e3, float(unpack) * 1e3
         rate = size / unpackMs / 1e3 if unpackMs > 0 else float("inf")
         print(f"{'':16} {'compress -b' + bits:28} {int(packed):>12} {packMs:>9.2f} {unpackMs:>10.3f} {rate:>12.1f}")
 print("(MB = 10^6 bytes of unpacked output per second)")

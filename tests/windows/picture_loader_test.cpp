@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <objbase.h>
+#include <psapi.h>
 
 #include "tests/windows/message_box_watcher.h"
 
@@ -91,16 +92,26 @@ TEST(LoadPictureResource, LeavesComAsItFoundIt) {
   CoUninitialize();
 }
 
-TEST(LoadPictureResource, RepeatedLoadsKeepNoGdiObjects) {
+SIZE_T PrivateBytes() {
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return counters.PagefileUsage;
+}
+
+TEST(LoadPictureResource, RepeatedLoadsKeepNothingBehind) {
   for (int id : {401, 406, 407, 408}) DeleteObject(Load(id));  // first use may cache system objects
-  const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  const DWORD objectsBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);  // 0 under Wine
+  const SIZE_T bytesBefore = PrivateBytes();
   for (int round = 0; round < 10; ++round) {
     for (int id : {401, 402, 406, 407, 408}) {
       HBITMAP bitmap = Load(id);
       if (bitmap != nullptr) DeleteObject(bitmap);
     }
   }
-  EXPECT_EQ(before, GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
+  EXPECT_EQ(objectsBefore, GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
+  // One kept picture of 640 x 480 alone would be over a megabyte.
+  EXPECT_LT(PrivateBytes(), bytesBefore + 512 * 1024);
 }
 
 TEST(FitBitmap, ConsumesItsInput) {

@@ -113,6 +113,21 @@ class MainWindow(PlayerTest):
                 self.assertEqual(b"\r\n" * 7, answers.read_bytes())
 
 
+class WindowsThatCannotBeMade(PlayerTest):
+    player = os.environ.get("QUIZ_NO_TEMPLATES", "")
+
+    def test_says_so_in_french_and_exits_with_an_error(self):
+        program = self.directory / "no_templates_quiz.exe"
+        shutil.copy(self.player, program)
+        self.probe.launch(program, self.directory)
+        box = self.probe.wait_window("#32770")
+        texts = [w.text for p, w in self.probe.children(box.handle) if w.class_name.lower() == "static" and w.text]
+        self.assertEqual(b"Brolt information", box.text)
+        self.assertIn("Erreur dans la création des panneaux du quiz".encode("cp1252"), texts)
+        self.probe.post(box.handle, 0x0111, 1)  # WM_COMMAND IDOK: the OK button
+        self.assertEqual(1, self.probe.wait_exit(10000))
+
+
 class WebLink(PlayerTest):
     def setUp(self):
         super().setUp()

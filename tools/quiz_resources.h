@@ -1,0 +1,39 @@
+#pragma once
+// The quiz's two packed resources from a QuizSource and back: the payload
+// ("PATCH" 104) and the reward codes ("PATCH" 105), in the layout that
+// quiz/payload.h parses, packed with the player's own LzwEncode. Portable.
+#include <cstddef>
+#include <vector>
+
+#include "tools/quiz_folder.h"
+
+using Bytes = std::vector<unsigned char>;
+
+// The unpacked payload: byte 0 (0), variant + 1, n, answers per question, the
+// five header texts, n question records, the hint mode and its texts, the
+// panel colour.
+Bytes AssemblePayload(const QuizSource& source);
+
+// The unpacked reward codes: the first questionCount codes, each ended by CR LF.
+Bytes AssembleRewardCodes(const QuizSource& source);
+
+// Assembles and packs both resources, then unpacks and parses them again as
+// the player will, so that what is written is known to load. Errors (a
+// payload too long for the codec, a packed stream over its buffer) go into
+// the report, naming `where`. Returns true when both are ready.
+bool PackQuizResources(const QuizSource& source, const char* where, Bytes& payload, Bytes& codes, Report& report);
+
+// Unpacks one packed resource with LzwDecode. Returns the codec's result.
+int UnpackResource(const unsigned char* packed, size_t size, Bytes& unpacked);
+
+// Fills `source` (cleared first) from unpacked payload and codes bytes with the
+// player's parser; with hint mode 3 the second hint of each pair, which the
+// player drops, is kept too. Pictures are left empty. Errors name `where`.
+// A payload whose bytes a folder cannot hold exactly (an unread byte other
+// than 0, bytes after the colour, a zero byte inside a text, a byte other than
+// LF after a code's CR, more code lines than questions) gives a warning that
+// the rebuilt resource will differ. Returns true when both parse.
+bool ReadQuizResources(const Bytes& payload, const Bytes& codes, const char* where, QuizSource& source, Report& report);
+
+// The text of a result code of quiz/payload.h, in French.
+const char* PayloadResultText(int result);

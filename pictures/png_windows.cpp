@@ -33,7 +33,7 @@ int PngLoadResource(PngDecoder* decoder, HMODULE module, const char* name) {
     return Fail(decoder, kPngErrorAlreadyLoaded);
   }
   decoder->errorCode = kPngOk;
-  HRSRC resource = FindResourceA(module, name, MAKEINTRESOURCEA(10));  // RT_RCDATA
+  HRSRC resource = FindResourceA(module, name, RT_RCDATA);
   if (resource == nullptr) return Fail(decoder, kPngErrorNoResource);
   HGLOBAL loaded = LoadResource(module, resource);
   if (loaded == nullptr) return Fail(decoder, kPngErrorBadResource);

@@ -76,7 +76,7 @@ TEST(PngLoadResource, TakesTheBytesOfAnRcdataResource) {
   PngDecoder decoder;
   PngDecoderInit(&decoder);
   ASSERT_TRUE(PngLoadResource(&decoder, nullptr, Id(401)));
-  HRSRC resource = FindResourceA(nullptr, Id(401), MAKEINTRESOURCEA(10));
+  HRSRC resource = FindResourceA(nullptr, Id(401), RT_RCDATA);
   ASSERT_NE(nullptr, resource);
   EXPECT_EQ(LockResource(LoadResource(nullptr, resource)), decoder.sourceData);
   EXPECT_EQ(SizeofResource(nullptr, resource), decoder.sourceSize);

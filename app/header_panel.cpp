@@ -1,7 +1,5 @@
 #include "app/header_panel.h"
 
-#include <shellapi.h>
-
 #include <cstdio>
 
 #include "app/control_ids.h"
@@ -104,11 +102,23 @@ void LayOutHeader(HWND dialog) {
   }
 }
 
+// The shell is loaded only when the link is used: importing shell32 would
+// make every start of the player pay for loading it.
+void OpenWebAddress(const char* address) {
+  HMODULE shell = LoadLibraryA("shell32.dll");
+  if (shell == nullptr) return;
+  using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+  auto shellExecute = reinterpret_cast<ShellExecuteFunction>(
+      reinterpret_cast<void (*)()>(GetProcAddress(shell, "ShellExecuteA")));
+  if (shellExecute != nullptr) shellExecute(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
+  FreeLibrary(shell);
+}
+
 INT_PTR OnCommand(WPARAM wParam) {
   // Only a plain click on the link (STN_CLICKED is 0): a double click arrives
   // as STN_DBLCLK and must not open the address a second time.
   if (wParam == IDC_LINK) {
-    ShellExecuteA(nullptr, "open", quizDocument->webAddress, nullptr, nullptr, SW_SHOWNORMAL);
+    OpenWebAddress(quizDocument->webAddress);
   } else if (wParam == MAKEWPARAM(IDC_SAVE_BUTTON, BN_CLICKED)) {
     // "Sauver" saves as closing does, without closing.
     StoreCurrentAnswer(questionPanelWindow);

@@ -117,6 +117,7 @@ int PutCode(uint32_t value, unsigned width) {
     remaining -= 8;
     result = EmitByte(static_cast<unsigned char>(bits >> remaining));
   }
+  if (result != LZW_OK) return result;  // refused: 8 bits or more may be left, and no accumulator can take them
   state.accumulator = static_cast<unsigned char>(bits << (8 - remaining));
   state.pendingCount = remaining;
   return result;

@@ -364,6 +364,26 @@ void ReadHeaderField(ManifestReader& reader, Key key, const std::string& value) 
   }
 }
 
+// Answers the player can hardly type right: it compares bytes after trimming
+// the typed text and putting only a to z in capitals.
+void WarnAboutAnswer(ManifestReader& reader, const char* answer) {
+  const size_t length = std::strlen(answer);
+  const std::string where = Where(reader, reader.line);
+  if (length > 0 && (answer[0] == ' ' || answer[length - 1] == ' ')) {
+    AddWarning(*reader.report, where,
+               "la réponse commence ou finit par une espace : le joueur ne pourra jamais "
+               "la taper (le lecteur enlève les espaces autour de ce qu'il tape)");
+  }
+  for (size_t i = 0; i < length; ++i) {
+    if (static_cast<unsigned char>(answer[i]) >= 0x80) {
+      AddWarning(*reader.report, where,
+                 "la réponse contient une lettre accentuée ou spéciale : le joueur devra la "
+                 "taper exactement ainsi (le lecteur ne met en majuscules que a à z)");
+      return;
+    }
+  }
+}
+
 void ReadQuestionField(ManifestReader& reader, Key key, const std::string& value) {
   QuizSource& source = *reader.source;
   const bool beyond = reader.extraQuestions > 0;
@@ -382,6 +402,7 @@ void ReadQuestionField(ManifestReader& reader, Key key, const std::string& value
       if (ConvertText(reader, value, false, question.answer) && !beyond) {
         reader.answerGiven[source.questionCount - 1] = true;
         if (question.answer[0] == '\0') LineError(reader, "la réponse est vide : personne ne pourrait la trouver");
+        WarnAboutAnswer(reader, question.answer);
       }
       break;
     case kAltAnswer:
@@ -538,9 +559,9 @@ void CheckWhole(ManifestReader& reader) {
   const std::string codesWhere = reader.codesLine != 0 ? Where(reader, reader.codesLine) : std::string(reader.name);
   if (source.codeCount < source.questionCount) {
     AddError(*reader.report, codesWhere,
-             std::to_string(source.questionCount) + " questions mais " + std::to_string(source.codeCount) +
-                 " codes : il faut un code par score, de 1 à " + std::to_string(source.questionCount) +
-                 " bonnes réponses");
+             std::to_string(source.questionCount) + (source.questionCount > 1 ? " questions" : " question") + " mais " +
+                 std::to_string(source.codeCount) + (source.codeCount > 1 ? " codes" : " code") +
+                 " : il faut un code par score, de 1 à " + std::to_string(source.questionCount) + " bonnes réponses");
   } else if (source.codeCount + reader.extraCodes > source.questionCount) {
     AddWarning(*reader.report, codesWhere,
                std::to_string(source.codeCount + reader.extraCodes - source.questionCount) +

@@ -1,0 +1,345 @@
+// The quiz builder's portable part on real folders: the bad folders of
+// tests/builder_fixtures each get their message, the sample and a folder using
+// every field load and survive a manifest and a payload round trip, and the
+// codec's limits are refused on generated folders.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "quiz/limits.h"
+#include "quiz/payload.h"
+#include "tools/quiz_folder.h"
+#include "tools/quiz_resources.h"
+
+namespace {
+
+bool ReadFileNatively(const std::string& path, std::vector<unsigned char>& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  bytes.clear();
+  unsigned char chunk[4096];
+  size_t count;
+  while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + count);
+  std::fclose(file);
+  return true;
+}
+
+const FolderAccess kAccess = {ReadFileNatively, ProbePictureHeader};
+
+struct Loaded {
+  std::unique_ptr<QuizFolder> quiz = std::make_unique<QuizFolder>();
+  Report report;
+  bool ok = false;
+};
+
+Loaded Load(const std::string& folder) {
+  Loaded loaded;
+  loaded.ok = LoadQuizFolder(folder, kAccess, *loaded.quiz, loaded.report);
+  return loaded;
+}
+
+std::string Fixture(const char* name) {
+  return std::string(QUIZ_SOURCE_DIR) + "/tests/builder_fixtures/" + name;
+}
+
+std::string AllMessages(const Report& report) {
+  std::string all;
+  for (const Diagnostic& d : report.items) all += FormatDiagnostic(d) + "\n";
+  return all;
+}
+
+bool Has(const Report& report, bool error, const std::string& where, const std::string& text) {
+  for (const Diagnostic& d : report.items) {
+    if (d.error == error && d.where == where && d.text.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+struct BadFolder {
+  const char* folder;
+  bool error;  // false: a warning, and the folder still loads
+  const char* where;
+  const char* text;
+};
+
+const BadFolder kBadFolders[] = {
+    {"not_cp1252", true, "quiz.txt, ligne 1",
+     "le caractère « Ω » (U+03A9) n'existe pas dans le jeu de caractères du lecteur (Windows-1252)"},
+    {"bar_in_text", true, "quiz.txt, ligne 3", "un texte ne peut pas contenir le caractère « | »"},
+    {"cr_in_code", true, "quiz.txt, ligne 5", "un code ne peut pas contenir de retour chariot"},
+    {"long_text", true, "quiz.txt, ligne 2", "le texte fait 260 octets ; le lecteur en garde 259 au plus"},
+    {"too_many_questions", true, "quiz.txt, ligne 194", "question 97 : un quiz a 96 questions au plus"},
+    {"fewer_codes", true, "quiz.txt, ligne 6",
+     "2 questions mais 1 code : il faut un code par score, de 1 à 2 bonnes réponses"},
+    {"undecodable_picture", true, "quiz.txt, ligne 3",
+     "image « chat.jpg » : le lecteur ne sait pas la décoder (ce n'est ni un JPEG ni un PNG"},
+    {"damaged_png", true, "quiz.txt, ligne 3",
+     "image « chat.png » : le lecteur ne sait pas la décoder (le décodeur PNG du lecteur le refuse"},
+    {"truncated_jpeg", true, "quiz.txt, ligne 3", "image « chat.jpg » : le lecteur ne sait pas la décoder"},
+    {"missing_picture", true, "quiz.txt, ligne 3", "image « absent.jpg » : fichier introuvable"},
+    {"not_800x600", false, "quiz.txt, ligne 3",
+     "image « petite.jpg » fait 300 × 200 et non 800 × 600 : le lecteur la mettra à l'échelle"},
+    {"unknown_key", true, "quiz.txt, ligne 2", "clé « couleur » inconnue en tête du fichier"},
+    {"duplicate_key", true, "quiz.txt, ligne 4", "« réponse » est déjà donné plus haut"},
+    {"no_answer", true, "quiz.txt, ligne 2", "la question 1 n'a pas de « réponse »"},
+    {"empty_answer", true, "quiz.txt, ligne 3", "la réponse est vide"},
+    {"bad_colour", true, "quiz.txt, ligne 2", "la couleur s'écrit « rouge, vert, bleu »"},
+    {"bad_answer_count", true, "quiz.txt, ligne 2", "« réponses par question » vaut 1 ou 2"},
+    {"second_answer_without_two", true, "quiz.txt, ligne 4",
+     "« deuxième réponse » demande « réponses par question : 2 »"},
+    {"hint_without_mode", true, "quiz.txt, ligne 4", "« indice » demande « mode des indices : 2, 3 ou 4 »"},
+    {"second_hint_without_mode_3", true, "quiz.txt, ligne 6", "« deuxième indice » demande « mode des indices : 3 »"},
+    {"no_question", true, "quiz.txt", "le quiz n'a aucune question"},
+    {"not_utf8", true, "quiz.txt, ligne 1", "la ligne n'est pas en UTF-8"},
+    {"unknown_section", true, "quiz.txt, ligne 2", "section inconnue « [questions] »"},
+    {"no_colon", true, "quiz.txt, ligne 3", "la ligne n'a pas la forme « clé : valeur »"},
+    {"no_manifest", true, "", "pas de fichier quiz.txt lisible dans ce dossier"},
+};
+
+TEST(BuilderFolder, EachBadFolderGetsItsMessage) {
+  for (const BadFolder& bad : kBadFolders) {
+    SCOPED_TRACE(bad.folder);
+    const std::string folder = Fixture(bad.folder);
+    Loaded loaded = Load(folder);
+    EXPECT_EQ(!bad.error, loaded.ok);
+    const std::string where = bad.where[0] != '\0' ? bad.where : folder;
+    EXPECT_TRUE(Has(loaded.report, bad.error, where, bad.text)) << AllMessages(loaded.report);
+  }
+}
+
+// The texts a payload holds, field by field.
+void ExpectSameQuiz(const QuizSource& expected, const QuizSource& actual) {
+  EXPECT_STREQ(expected.title, actual.title);
+  EXPECT_STREQ(expected.author, actual.author);
+  EXPECT_STREQ(expected.explanation, actual.explanation);
+  EXPECT_STREQ(expected.extraText1, actual.extraText1);
+  EXPECT_STREQ(expected.extraText2, actual.extraText2);
+  EXPECT_EQ(expected.variant, actual.variant);
+  EXPECT_EQ(expected.answersPerQuestion, actual.answersPerQuestion);
+  EXPECT_EQ(expected.hintMode, actual.hintMode);
+  EXPECT_EQ(expected.red, actual.red);
+  EXPECT_EQ(expected.green, actual.green);
+  EXPECT_EQ(expected.blue, actual.blue);
+  ASSERT_EQ(expected.questionCount, actual.questionCount);
+  for (int k = 0; k < expected.questionCount; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_STREQ(expected.questions[k].answer, actual.questions[k].answer);
+    EXPECT_STREQ(expected.questions[k].altAnswer, actual.questions[k].altAnswer);
+    EXPECT_STREQ(expected.questions[k].thirdText, actual.questions[k].thirdText);
+    EXPECT_STREQ(expected.questions[k].hint, actual.questions[k].hint);
+    EXPECT_STREQ(expected.questions[k].secondHint, actual.questions[k].secondHint);
+  }
+  ASSERT_EQ(expected.codeCount, actual.codeCount);
+  for (int k = 0; k < expected.codeCount; ++k) EXPECT_STREQ(expected.codes[k], actual.codes[k]);
+}
+
+TEST(BuilderFolder, EveryFieldIsReadInTheCodePageOfThePlayer) {
+  Loaded loaded = Load(Fixture("ok_two_answers_hint_mode_3"));
+  ASSERT_TRUE(loaded.ok) << AllMessages(loaded.report);
+  const QuizSource& s = loaded.quiz->source;
+  EXPECT_STREQ("Deux r\xE9ponses, deux indices", s.title);  // keys in any case, without accents
+  EXPECT_STREQ(
+      "\x8C"
+      "dipe & Cie",
+      s.author);
+  EXPECT_STREQ("  Des espaces autour, gard\xE9s  ", s.explanation);
+  EXPECT_STREQ("5 \x80 le quiz", s.extraText1);
+  EXPECT_STREQ("\xAB guillemets \xBB et \x9F", s.extraText2);
+  EXPECT_EQ(7, s.variant);
+  EXPECT_EQ(2, s.answersPerQuestion);
+  EXPECT_EQ(3, s.hintMode);
+  EXPECT_EQ(10, s.red);
+  EXPECT_EQ(20, s.green);
+  EXPECT_EQ(30, s.blue);
+  ASSERT_EQ(3, s.questionCount);
+  EXPECT_EQ("rue.jpg", s.questions[0].picture);
+  EXPECT_STREQ("RIVOLI", s.questions[0].altAnswer);
+  EXPECT_STREQ("\xE0 Paris", s.questions[0].hint);
+  EXPECT_STREQ("pr\xE8s du Louvre", s.questions[0].secondHint);
+  EXPECT_STREQ("TOUR EIFFEL ", s.questions[1].altAnswer);
+  EXPECT_STREQ("#", s.questions[2].secondHint);
+  EXPECT_EQ(kPictureJpeg, loaded.quiz->pictureInfo[0].kind);
+  EXPECT_EQ(kPicturePng, loaded.quiz->pictureInfo[1].kind);
+  ASSERT_EQ(3, s.codeCount);
+  EXPECT_STREQ("A|B", s.codes[0]);  // a bar ends payload texts, not codes
+  EXPECT_STREQ("", s.codes[1]);
+  EXPECT_STREQ("  trois  ", s.codes[2]);
+  // The warnings: a PNG of 200 x 183, a question without picture, an answer with Œ.
+  EXPECT_TRUE(Has(loaded.report, false, "quiz.txt, ligne 21", "fait 200 × 183"));
+  EXPECT_TRUE(Has(loaded.report, false, "quiz.txt, ligne 28", "n'a pas d'« image »"));
+  EXPECT_TRUE(Has(loaded.report, false, "quiz.txt, ligne 29", "lettre accentuée"));
+  EXPECT_EQ(3, loaded.report.warnings) << AllMessages(loaded.report);
+}
+
+TEST(BuilderFolder, WrittenManifestReadsBackToTheSameFields) {
+  for (const char* folder : {"ok_two_answers_hint_mode_3", "../../samples/dessins"}) {
+    SCOPED_TRACE(folder);
+    Loaded loaded = Load(Fixture(folder));
+    ASSERT_TRUE(loaded.ok) << AllMessages(loaded.report);
+    const std::string manifest = WriteManifest(loaded.quiz->source, "# essai\n");
+    std::unique_ptr<QuizSource> again = std::make_unique<QuizSource>();
+    Report report;
+    ASSERT_TRUE(ParseManifest(reinterpret_cast<const unsigned char*>(manifest.data()), manifest.size(), "quiz.txt",
+                              *again, report))
+        << AllMessages(report) << manifest;
+    ExpectSameQuiz(loaded.quiz->source, *again);
+    for (int k = 0; k < again->questionCount; ++k)
+      EXPECT_EQ(loaded.quiz->source.questions[k].picture, again->questions[k].picture);
+  }
+}
+
+TEST(BuilderFolder, SampleQuizLoadsWithoutAWord) {
+  Loaded loaded = Load(std::string(QUIZ_SOURCE_DIR) + "/samples/dessins");
+  ASSERT_TRUE(loaded.ok) << AllMessages(loaded.report);
+  EXPECT_EQ(0u, loaded.report.items.size()) << AllMessages(loaded.report);
+  const QuizSource& s = loaded.quiz->source;
+  EXPECT_STREQ("Les dessins", s.title);
+  EXPECT_GE(s.questionCount, 6);
+  EXPECT_EQ(s.questionCount, s.codeCount);
+  for (int k = 0; k < s.questionCount; ++k) {
+    EXPECT_EQ(kPictureJpeg, loaded.quiz->pictureInfo[k].kind);
+    EXPECT_EQ(800, loaded.quiz->pictureInfo[k].width);
+    EXPECT_EQ(600, loaded.quiz->pictureInfo[k].height);
+  }
+}
+
+TEST(BuilderResources, PayloadParsesAsThePlayerReadsItAndBackToTheFolder) {
+  Loaded loaded = Load(Fixture("ok_two_answers_hint_mode_3"));
+  ASSERT_TRUE(loaded.ok);
+  const QuizSource& s = loaded.quiz->source;
+  const Bytes payload = AssemblePayload(s);
+  const Bytes codes = AssembleRewardCodes(s);
+  std::unique_ptr<QuizPayload> parsed = std::make_unique<QuizPayload>();
+  ASSERT_EQ(PAYLOAD_OK, ParsePayload(payload.data(), payload.size(), *parsed));
+  EXPECT_EQ(7, parsed->variant);
+  EXPECT_EQ(2, parsed->answersPerQuestion);
+  EXPECT_STREQ("TOUR EIFFEL ", parsed->questions[1].altAnswer);
+  EXPECT_STREQ("\xE0 Paris", parsed->questions[0].hint);  // the player keeps the first of a pair
+  EXPECT_EQ(std::string("A|B\r\n\r\n  trois  \r\n"), std::string(codes.begin(), codes.end()));
+
+  std::unique_ptr<QuizSource> back = std::make_unique<QuizSource>();
+  Report report;
+  ASSERT_TRUE(ReadQuizResources(payload, codes, "essai.exe", *back, report)) << AllMessages(report);
+  EXPECT_EQ(0u, report.items.size()) << AllMessages(report);
+  ExpectSameQuiz(s, *back);  // the second hints too, which the player drops
+
+  Bytes packedPayload, packedCodes;
+  ASSERT_TRUE(PackQuizResources(s, "quiz.txt", packedPayload, packedCodes, report)) << AllMessages(report);
+  Bytes unpacked;
+  ASSERT_EQ(0, UnpackResource(packedPayload.data(), packedPayload.size(), unpacked));
+  EXPECT_EQ(payload, unpacked);
+}
+
+TEST(BuilderResources, BytesAFolderCannotHoldAreAWarning) {
+  Loaded loaded = Load(Fixture("ok_two_answers_hint_mode_3"));
+  ASSERT_TRUE(loaded.ok);
+  Bytes payload = AssemblePayload(loaded.quiz->source);
+  Bytes codes = AssembleRewardCodes(loaded.quiz->source);
+  payload[0] = 0x7F;                             // the unread byte
+  codes.insert(codes.end(), {'X', '\r', '\n'});  // a line past the last question
+  std::unique_ptr<QuizSource> back = std::make_unique<QuizSource>();
+  Report report;
+  ASSERT_TRUE(ReadQuizResources(payload, codes, "essai.exe", *back, report));
+  EXPECT_TRUE(Has(report, false, "essai.exe", "le contenu du quiz (PATCH 104) tient des octets"))
+      << AllMessages(report);
+  EXPECT_TRUE(Has(report, false, "essai.exe", "les codes (PATCH 105) tiennent des octets")) << AllMessages(report);
+  EXPECT_EQ(2, report.warnings);
+}
+
+// A folder written into a fresh temporary directory.
+class GeneratedFolder {
+ public:
+  explicit GeneratedFolder(const std::string& manifest) {
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("quiz-builder-test-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::create_directories(directory_);
+    std::ofstream(directory_ / "quiz.txt", std::ios::binary) << manifest;
+  }
+  ~GeneratedFolder() { std::filesystem::remove_all(directory_); }
+  std::string Path() const { return directory_.string(); }
+
+ private:
+  std::filesystem::path directory_;
+};
+
+// A manifest of `count` questions whose texts are `length` letters each,
+// repeating or spread like noise.
+std::string ManifestOfTexts(int count, int length, bool noisy, int answers, int hintMode) {
+  unsigned seed = 12345;
+  auto text = [&]() {
+    std::string t;
+    for (int i = 0; i < length; ++i) {
+      seed = seed * 1103515245 + 12345;
+      t += noisy ? static_cast<char>('A' + (seed >> 16) % 26) : 'A';
+    }
+    return t;
+  };
+  std::string m =
+      "réponses par question : " + std::to_string(answers) + "\nmode des indices : " + std::to_string(hintMode) + "\n";
+  for (int k = 0; k < count; ++k) {
+    m += "[question]\nréponse : " + text() + "\ntroisième texte : " + text() + "\n";
+    if (answers == 2) m += "deuxième réponse : " + text() + "\n";
+    if (hintMode == 3) m += "indice : " + text() + "\ndeuxième indice : " + text() + "\n";
+  }
+  m += "[codes]\n";
+  for (int k = 0; k < count; ++k) m += "code : C" + std::to_string(k) + "\n";
+  return m;
+}
+
+TEST(BuilderResources, PayloadsOverTheCodecsLimitsAreRefused) {
+  struct Case {
+    const char* name;
+    std::string manifest;
+    const char* text;  // empty: accepted
+  };
+  const Case cases[] = {
+      // 96 questions of five 259-byte texts: about 125 000 bytes before packing.
+      {"input", ManifestOfTexts(kMaxQuestions, kMaxTextLength, false, 2, 3),
+       "octets ; le codec en accepte 65535 au plus"},
+      // Under 65 535 bytes, but noise packs to more than the codec's 32 768.
+      {"packed", ManifestOfTexts(kMaxQuestions, 200, true, 2, 0), "compressé dépasserait 32768 octets"},
+      // The limits themselves are accepted: 96 questions of two 259-byte texts.
+      {"at the limits", ManifestOfTexts(kMaxQuestions, kMaxTextLength, false, 1, 0), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GeneratedFolder folder(c.manifest);
+    Loaded loaded = Load(folder.Path());
+    ASSERT_TRUE(loaded.ok) << AllMessages(loaded.report);
+    Bytes payload, codes;
+    Report report;
+    const bool packed = PackQuizResources(loaded.quiz->source, "quiz.txt", payload, codes, report);
+    EXPECT_EQ(c.text[0] == '\0', packed) << AllMessages(report);
+    if (c.text[0] != '\0') {
+      EXPECT_TRUE(Has(report, true, "quiz.txt", c.text)) << AllMessages(report);
+    }
+  }
+}
+
+TEST(BuilderFolder, TextLengthIsCountedInBytesOfThePlayer) {
+  std::string accents;
+  for (int i = 0; i < kMaxTextLength; ++i) accents += "é";  // 518 bytes of UTF-8, 259 of code page 1252
+  GeneratedFolder folder("titre : " + accents + "\n[question]\nréponse : A\n[codes]\ncode : X\n");
+  Loaded loaded = Load(folder.Path());
+  ASSERT_TRUE(loaded.ok) << AllMessages(loaded.report);
+  EXPECT_EQ(static_cast<size_t>(kMaxTextLength), std::strlen(loaded.quiz->source.title));
+}
+
+TEST(BuilderFolder, Cp1252ConversionFollowsWindows) {
+  std::string bytes;
+  unsigned refused = 0;
+  EXPECT_EQ(1, Utf8ToCp1252("€œŸ\xC2\x81", bytes, &refused));
+  EXPECT_EQ(std::string("\x80\x9C\x9F\x81"), bytes);
+  EXPECT_EQ("€œŸ\xC2\x81", Cp1252ToUtf8("\x80\x9C\x9F\x81"));
+  EXPECT_EQ(-1, Utf8ToCp1252("a😀", bytes, &refused));
+  EXPECT_EQ(0x1F600u, refused);
+  EXPECT_EQ(0, Utf8ToCp1252("\xC3", bytes, &refused));      // cut short
+  EXPECT_EQ(0, Utf8ToCp1252("\xC0\xA9", bytes, &refused));  // overlong
+}
+
+}  // namespace

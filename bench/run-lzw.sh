@@ -30,7 +30,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$tree/bench/lzw_bench" --lzw_write_inputs="$work"
 
-echo "== Google Benchmark: the quiz codec (output buffers warm: the heap hands the same blocks back)"
+echo "== Google Benchmark: the quiz codec (M/s = 2^20 bytes per second; page_faults per call show how warm the buffers were)"
 "$tree/bench/lzw_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_out="$work/lzw.json" --benchmark_out_format=json
 

@@ -3,10 +3,14 @@
 //   inside its buffers whatever the bytes say;
 // - as data: LzwEncode then LzwDecode must give the bytes back, and the plain
 //   lengthIndex search must produce the same stream as the hash lookup.
+// An input that starts with kExpandMark stands for a longer one, 24 000 to
+// 32 000 bytes made from it: long enough for the encoder to meet the
+// LZW_MAX_ENCODED limit at any place in a code.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "quiz/lzw.h"
 
@@ -14,6 +18,31 @@ namespace {
 
 // The plain search is quadratic; it is compared on inputs up to this size.
 constexpr size_t kReferenceLimit = 600;
+
+constexpr uint8_t kExpandMark = 0xA5;
+constexpr size_t kExpandedMin = 24000;
+constexpr size_t kExpandedRange = 8000;
+
+// The input after the mark: two bytes of length, one of mode, then a body
+// repeated to that length; with mode bit 0 each byte is mixed with a
+// pseudo-random one (seeded by the body), which makes the stream grow.
+std::vector<uint8_t> Expand(const uint8_t* data, size_t size) {
+  size_t length = kExpandedMin + ((data[0] << 8) | data[1]) % kExpandedRange;
+  bool mixed = (data[2] & 1) != 0;
+  const uint8_t* body = data + 3;
+  size_t bodySize = size - 3;
+  uint64_t random = 0x9E3779B97F4A7C15ull;
+  for (size_t i = 0; i < bodySize; ++i) random = (random ^ body[i]) * 0x100000001B3ull;
+  std::vector<uint8_t> expanded(length);
+  for (size_t i = 0; i < length; ++i) {
+    random ^= random << 13;
+    random ^= random >> 7;
+    random ^= random << 17;
+    uint8_t byte = bodySize > 0 ? body[i % bodySize] : 0;
+    expanded[i] = mixed ? static_cast<uint8_t>(byte ^ (random >> 24)) : byte;
+  }
+  return expanded;
+}
 
 [[noreturn]] void Fail(const char* what) {
   __builtin_printf("lzw_fuzz: %s\n", what);
@@ -86,6 +115,11 @@ void RoundTrip(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size >= 4 && data[0] == kExpandMark) {
+    std::vector<uint8_t> expanded = Expand(data + 1, size - 1);
+    RoundTrip(expanded.data(), expanded.size());
+    return 0;
+  }
   DecodeArbitrary(data, size);
   RoundTrip(data, size);
   return 0;

@@ -458,6 +458,18 @@ TEST(LzwEncode, RefusesAStreamAbove32768BytesWithItsFirst32768) {
   EXPECT_TRUE(input.compare(0, unpacked.bytes.size(), unpacked.bytes) == 0);
 }
 
+// The byte refused at the limit may come in the middle of a code, with 0 to 7
+// of its bits pending: inputs of a few lengths meet each case, and every one
+// ends with exactly the first LZW_MAX_ENCODED bytes of its stream.
+TEST(LzwEncode, RefusesTheStreamAtTheLimitWhereverACodeIsCut) {
+  for (size_t extra = 0; extra < 24; ++extra) {
+    const std::string input = lzw_samples::RandomBytes(25000 + 37 * extra, extra);
+    Outcome packed = Pack(input);
+    EXPECT_EQ(LZW_ERR_ENCODED_TOO_LONG, packed.result) << extra;
+    EXPECT_EQ(LZW_MAX_ENCODED, packed.bytes.size()) << extra;
+  }
+}
+
 TEST(LzwEncode, PacksRandomBytesUpToAbout24K) {
   // Random bytes grow by about a third: 24 000 of them still fit, 25 000 no longer do.
   EXPECT_EQ(LZW_OK, Pack(lzw_samples::RandomBytes(24000, 7)).result);

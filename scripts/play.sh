@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the player and starts it under Wine. With a DISPLAY the window opens
-# there; without one it runs on a private Xvfb display, saves a screenshot and
-# says where.
+# Builds the player and the quiz builder, makes the sample quiz
+# (samples/dessins) with the builder and starts it under Wine. With a DISPLAY
+# the window opens there; without one it runs on a private Xvfb display, saves
+# a screenshot and says where.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUIZ_BUILD_DIR:-$root/build}"
@@ -10,17 +11,19 @@ bash "$root/scripts/setup.sh"
 if [ ! -f "$build/win/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
 fi
-cmake --build "$build/win" -j "$(nproc)" >/dev/null
+# Only what playing needs: the builder, which carries the player.
+cmake --build "$build/win" -j "$(nproc)" --target quiz-builder >/dev/null
 
-player="$build/win/app/quiz.exe"
-if [ ! -f "$player" ]; then
-  echo "The player executable is not built yet ($player): only its modules and tests exist so far."
-  exit 0
-fi
+player="$build/win/samples/dessins.exe"
+build_sample() {
+  mkdir -p "$(dirname "$player")"
+  QUIZ_BUILDER_EXE="$build/win/tools/quiz-builder.exe" "$root/tools/quiz-builder" build "$root/samples/dessins" "$player"
+}
 
 export WINEPREFIX="$build/win/wineprefix" WINEDEBUG=-all
 if [ -n "${DISPLAY:-}" ]; then
   "$root/scripts/wine-prefix.sh" "$WINEPREFIX"
+  build_sample
   cd "$(dirname "$player")"
   exec wine "$player"
 fi
@@ -29,6 +32,7 @@ source "$root/scripts/display.sh"
 start_private_display
 trap 'wineserver -k 2>/dev/null || true; stop_private_display' EXIT
 "$root/scripts/wine-prefix.sh" "$WINEPREFIX"
+build_sample
 cd "$(dirname "$player")"
 wine "$player" &
 sleep "${QUIZ_PLAY_SECONDS:-4}"

@@ -1,0 +1,266 @@
+// The real quiz-builder.exe, run as a separate process on real folders:
+// build -> unpack -> build gives the same resources, unpack keeps second
+// answers and second hints, check verifies what the player will show, and a
+// refused build leaves nothing behind.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kSourceDir = QUIZ_SOURCE_DIR;  // Unix path: Wine finds it through drive Z:
+const std::string kBuilder = QUIZ_BUILDER_EXE;
+
+struct BuilderResult {
+  DWORD exitCode = 0xFFFFFFFF;
+  std::string out;  // code page 1252 bytes, as the builder writes when redirected
+  std::string err;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::string bytes;
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  char chunk[4096];
+  DWORD got;
+  while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
+  CloseHandle(file);
+  return bytes;
+}
+
+// Everything in a directory, without "." and "..".
+std::vector<std::string> Entries(const std::string& directory) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (std::string(found.cFileName) != "." && std::string(found.cFileName) != "..") names.push_back(found.cFileName);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
+class BuilderRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    directory_ = std::string(temp) + "builder-run-" + std::to_string(GetCurrentProcessId()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    ASSERT_TRUE(CreateDirectoryA(directory_.c_str(), nullptr));
+  }
+  void TearDown() override { RemoveTree(directory_); }
+
+  static void RemoveTree(const std::string& path) {
+    for (const std::string& name : Entries(path)) {
+      const std::string child = path + "\\" + name;
+      if (GetFileAttributesA(child.c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(child);
+      } else {
+        DeleteFileA(child.c_str());
+      }
+    }
+    RemoveDirectoryA(path.c_str());
+  }
+
+  std::string Path(const std::string& name) const { return directory_ + "\\" + name; }
+
+  // Runs the builder with its standard output and error redirected to files.
+  BuilderResult Builder(const std::vector<std::string>& args) {
+    BuilderResult run;
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    const std::string outPath = Path("stdout.txt"), errPath = Path("stderr.txt");
+    HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    HANDLE err = CreateFileA(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    std::string commandLine = "\"" + kBuilder + "\"";
+    for (const std::string& arg : args) commandLine += " \"" + arg + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process = {};
+    if (CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+      WaitForSingleObject(process.hProcess, 120000);
+      GetExitCodeProcess(process.hProcess, &run.exitCode);
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+    }
+    CloseHandle(out);
+    CloseHandle(err);
+    run.out = ReadAll(outPath);
+    run.err = ReadAll(errPath);
+    DeleteFileA(outPath.c_str());
+    DeleteFileA(errPath.c_str());
+    return run;
+  }
+
+  std::string directory_;
+};
+
+// Every resource of an executable: "type/name/language" to its bytes.
+using ResourceMap = std::map<std::string, std::string>;
+
+std::string ResourceName(LPCSTR name) {
+  return IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name)) : std::string(name);
+}
+
+BOOL CALLBACK AddLanguage(HMODULE module, LPCSTR type, LPCSTR name, WORD language, LONG_PTR context) {
+  HRSRC resource = FindResourceExA(module, type, name, language);
+  HGLOBAL loaded = LoadResource(module, resource);
+  const char* data = static_cast<const char*>(LockResource(loaded));
+  (*reinterpret_cast<ResourceMap*>(
+      context))[ResourceName(type) + "/" + ResourceName(name) + "/" + std::to_string(language)] =
+      std::string(data, SizeofResource(module, resource));
+  return TRUE;
+}
+
+BOOL CALLBACK AddName(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR context) {
+  EnumResourceLanguagesA(module, type, name, AddLanguage, context);
+  return TRUE;
+}
+
+BOOL CALLBACK AddType(HMODULE module, LPSTR type, LONG_PTR context) {
+  EnumResourceNamesA(module, type, AddName, context);
+  return TRUE;
+}
+
+ResourceMap Resources(const std::string& executable) {
+  ResourceMap resources;
+  HMODULE module = LoadLibraryExA(executable.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  EXPECT_NE(nullptr, module) << executable;
+  if (module == nullptr) return resources;
+  EnumResourceTypesA(module, AddType, reinterpret_cast<LONG_PTR>(&resources));
+  FreeLibrary(module);
+  return resources;
+}
+
+std::string Utf8ToCp1252(const char* utf8) {
+  wchar_t wide[512];
+  char bytes[512];
+  MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, 512);
+  WideCharToMultiByte(1252, 0, wide, -1, bytes, 512, nullptr, nullptr);
+  return bytes;
+}
+
+TEST_F(BuilderRun, BuildUnpackBuildGivesTheSameResources) {
+  const std::string sample = kSourceDir + "/samples/dessins";
+  BuilderResult first = Builder({"build", sample, Path("a.exe")});
+  ASSERT_EQ(0u, first.exitCode) << first.out << first.err;
+  EXPECT_NE(std::string::npos, first.out.find(Utf8ToCp1252("Quiz écrit"))) << first.out;
+  BuilderResult unpack = Builder({"unpack", Path("a.exe"), Path("dossier")});
+  ASSERT_EQ(0u, unpack.exitCode) << unpack.out << unpack.err;
+  BuilderResult second = Builder({"build", Path("dossier"), Path("b.exe")});
+  ASSERT_EQ(0u, second.exitCode) << second.out << second.err;
+
+  const ResourceMap a = Resources(Path("a.exe")), b = Resources(Path("b.exe"));
+  EXPECT_TRUE(a == b);
+  EXPECT_EQ(a.size(), b.size());
+  // The pictures went in as they are, and beside them the player's own resources.
+  EXPECT_EQ(ReadAll(sample + "/soleil.jpg"), a.at("IMG/#401/0"));
+  EXPECT_EQ(ReadAll(sample + "/bonhomme-de-neige.jpg"), a.at("IMG/#408/0"));
+  EXPECT_EQ(1u, a.count("PATCH/#104/0"));
+  EXPECT_EQ(1u, a.count("PATCH/#105/0"));
+  EXPECT_EQ(1u, a.count("#5/#1001/1033") + a.count("#5/#1001/0"));  // the question panel's template
+  EXPECT_EQ(ReadAll(sample + "/soleil.jpg"), ReadAll(Path("dossier\\image01.jpg")));
+}
+
+TEST_F(BuilderRun, UnpackKeepsSecondAnswersAndSecondHints) {
+  BuilderResult first =
+      Builder({"build", kSourceDir + "/tests/builder_fixtures/ok_two_answers_hint_mode_3", Path("a.exe")});
+  ASSERT_EQ(0u, first.exitCode) << first.out << first.err;
+  EXPECT_NE(std::string::npos, first.err.find("fait 200 \xD7 183")) << first.err;  // a warning, not an error
+  BuilderResult unpack = Builder({"unpack", Path("a.exe"), Path("dossier")});
+  ASSERT_EQ(0u, unpack.exitCode) << unpack.out << unpack.err;
+  const std::string manifest = ReadAll(Path("dossier\\quiz.txt"));  // UTF-8
+  for (const char* line :
+       {"réponses par question : 2\n", "mode des indices : 3\n", "deuxième réponse : RIVOLI\n",
+        "deuxième indice : près du Louvre\n", "deuxième réponse : \"TOUR EIFFEL \"\n", "deuxième indice : 330 m\n",
+        "deuxième réponse : COEUR\n", "explication : \"  Des espaces autour, gardés  \"\n", "code : A|B\n"}) {
+    EXPECT_NE(std::string::npos, manifest.find(line)) << line << "\n" << manifest;
+  }
+  // The PNG comes back as a PNG, and went in under RCDATA.
+  EXPECT_EQ(ReadAll(kSourceDir + "/tests/builder_fixtures/ok_two_answers_hint_mode_3/tour.png"),
+            ReadAll(Path("dossier\\image02.png")));
+  BuilderResult second = Builder({"build", Path("dossier"), Path("b.exe")});
+  ASSERT_EQ(0u, second.exitCode) << second.out << second.err;
+  const ResourceMap a = Resources(Path("a.exe")), b = Resources(Path("b.exe"));
+  EXPECT_TRUE(a == b);
+  EXPECT_EQ(1u, a.count("#10/#402/0"));
+  EXPECT_EQ(0u, a.count("IMG/#402/0"));
+  EXPECT_EQ(0u, a.count("IMG/#403/0") + a.count("#10/#403/0"));  // the third question has no picture
+}
+
+TEST_F(BuilderRun, CheckReportsWhatThePlayerWillShow) {
+  BuilderResult build =
+      Builder({"build", kSourceDir + "/tests/builder_fixtures/ok_two_answers_hint_mode_3", Path("a.exe")});
+  ASSERT_EQ(0u, build.exitCode) << build.err;
+  BuilderResult check = Builder({"check", Path("a.exe")});
+  EXPECT_EQ(0u, check.exitCode) << check.out << check.err;
+  for (const char* line :
+       {"PATCH 104 : 3 questions", "question 1 : IMG 401, image 800 × 600, affichée en 640 × 480",
+        "question 2 : RCDATA 402, PNG 200 × 183, affichée en 525 × 480", "question 3 : pas d'image"}) {
+    EXPECT_NE(std::string::npos, check.out.find(Utf8ToCp1252(line))) << line << "\n" << check.out;
+  }
+  // A quiz whose picture the picture service cannot read is an error.
+  BuilderResult broken = Builder({"check", QUIZ_BROKEN_PICTURE_QUIZ});
+  EXPECT_EQ(1u, broken.exitCode) << broken.out << broken.err;
+  EXPECT_NE(std::string::npos, broken.err.find(Utf8ToCp1252("question 8 : IMG 408 : le service d'images")))
+      << broken.err;
+  // So is a program that carries no quiz.
+  BuilderResult bare = Builder({"check", QUIZ_BARE_PLAYER});
+  EXPECT_EQ(1u, bare.exitCode);
+  EXPECT_NE(std::string::npos, bare.err.find("pas de ressource PATCH 104")) << bare.err;
+}
+
+TEST_F(BuilderRun, RefusedBuildLeavesNothingBehind) {
+  const std::string bad = kSourceDir + "/tests/builder_fixtures/bar_in_text";
+  ASSERT_TRUE(CreateDirectoryA(Path("sortie").c_str(), nullptr));
+  BuilderResult run = Builder({"build", bad, Path("sortie\\quiz.exe")});
+  EXPECT_EQ(1u, run.exitCode);
+  EXPECT_NE(std::string::npos,
+            run.err.find(Utf8ToCp1252("quiz.txt, ligne 3 : erreur : un texte ne peut pas contenir le caractère « | »")))
+      << run.err;
+  EXPECT_NE(std::string::npos, run.out.find(Utf8ToCp1252("Aucun quiz écrit"))) << run.out;
+  EXPECT_TRUE(Entries(Path("sortie")).empty());
+
+  // An older quiz of that name stays as it was.
+  const std::string old = Path("sortie\\ancien.exe");
+  HANDLE file = CreateFileA(old.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  DWORD written;
+  WriteFile(file, "ancien", 6, &written, nullptr);
+  CloseHandle(file);
+  run = Builder({"build", bad, old});
+  EXPECT_EQ(1u, run.exitCode);
+  EXPECT_EQ("ancien", ReadAll(old));
+  EXPECT_EQ(std::vector<std::string>{"ancien.exe"}, Entries(Path("sortie")));
+
+  // A failure once the new quiz is written (its name is taken by a folder)
+  // removes the temporary file.
+  ASSERT_TRUE(CreateDirectoryA(Path("sortie\\dossier.exe").c_str(), nullptr));
+  run = Builder({"build", kSourceDir + "/samples/dessins", Path("sortie\\dossier.exe")});
+  EXPECT_EQ(1u, run.exitCode) << run.out << run.err;
+  EXPECT_EQ((std::vector<std::string>{"ancien.exe", "dossier.exe"}), Entries(Path("sortie")));
+
+  // Unpacking into a folder that exists is refused too, and leaves it alone.
+  run = Builder({"unpack", QUIZ_BROKEN_PICTURE_QUIZ, Path("sortie")});
+  EXPECT_EQ(1u, run.exitCode);
+  EXPECT_EQ((std::vector<std::string>{"ancien.exe", "dossier.exe"}), Entries(Path("sortie")));
+}
+
+TEST_F(BuilderRun, HelpIsInFrench) {
+  BuilderResult help = Builder({"aide"});
+  EXPECT_EQ(0u, help.exitCode);
+  EXPECT_NE(std::string::npos, help.out.find(Utf8ToCp1252("fabrique un quiz à images"))) << help.out;
+  BuilderResult wrong = Builder({"construire"});
+  EXPECT_EQ(2u, wrong.exitCode);
+  EXPECT_NE(std::string::npos, wrong.err.find("Utilisation")) << wrong.err;
+}
+
+}  // namespace

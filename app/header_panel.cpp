@@ -48,9 +48,9 @@ void CreateHeaderControls(HWND dialog) {
   char score[32];
   std::snprintf(score, sizeof score, " 0 / %d", quiz.questionCount);
   HGDIOBJ guiFont = GetStockObject(DEFAULT_GUI_FONT);
-  for (const ControlSpec& spec : kControls) {
+  for (const ControlSpec& item : kControls) {
     const char* text = "";
-    switch (spec.id) {
+    switch (item.id) {
       case IDC_LINK: text = quiz.webAddress; break;
       case IDC_BY_LABEL: text = "Par :"; break;
       case IDC_AUTHOR: text = quiz.author; break;
@@ -60,10 +60,10 @@ void CreateHeaderControls(HWND dialog) {
       case IDC_CODE_LABEL: text = " Code :"; break;
       case IDC_SCORE: text = score; break;
     }
-    HWND control = CreateWindowExA(0, spec.className, text, spec.style, spec.x, spec.y, spec.width, spec.height,
-                                   dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
+    HWND control = CreateWindowExA(0, item.className, text, item.style, item.x, item.y, item.width, item.height,
+                                   dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)),
                                    GetModuleHandleA(nullptr), nullptr);
-    switch (spec.id) {
+    switch (item.id) {
       case IDC_LINK: SetupLinkLabel(control); break;
       case IDC_TITLE: SetFont(control, quiz.titleFont, false); break;
       case IDC_SCORE: SetFont(control, quiz.scoreFont, false); break;

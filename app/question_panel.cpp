@@ -42,9 +42,9 @@ constexpr ControlSpec kPictureList = {IDC_PICTURE_LIST, "combobox",
                                       WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_DISABLENOSCROLL,
                                       170, 515, 230, 150};
 
-HWND CreateControl(HWND panel, const ControlSpec& spec, const char* text) {
-  return CreateWindowExA(0, spec.className, text, spec.style, spec.x, spec.y, spec.width, spec.height, panel,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), GetModuleHandleA(nullptr), nullptr);
+HWND CreateControl(HWND panel, const ControlSpec& item, const char* text) {
+  return CreateWindowExA(0, item.className, text, item.style, item.x, item.y, item.width, item.height, panel,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), GetModuleHandleA(nullptr), nullptr);
 }
 
 bool HasQuestions() { return quizDocument->questionCount > 0; }

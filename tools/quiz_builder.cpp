@@ -541,11 +541,13 @@ int UnpackCommand(const std::string& executable, const std::string& folder) {
     const std::string manifest = WriteManifest(quiz->source, "# Quiz retiré de « " + where + " » par quiz-builder.\n");
     // The folder is filled under a temporary name and renamed once whole.
     const std::wstring partial = target + L".partiel";
-    ok = CreateDirectoryW(partial.c_str(), nullptr) && WriteFolderFiles(partial, manifest, *quiz) &&
-         MoveFileW(partial.c_str(), target.c_str());
+    const bool created = CreateDirectoryW(partial.c_str(), nullptr) != 0;
+    ok = created && WriteFolderFiles(partial, manifest, *quiz) && MoveFileW(partial.c_str(), target.c_str());
     if (!ok) {
-      RemoveFolder(partial, *quiz);
-      AddError(report, folder, "impossible d'écrire ce dossier");
+      if (created) RemoveFolder(partial, *quiz);  // never a folder this run did not make
+      AddError(report, folder,
+               created ? "impossible d'écrire ce dossier"
+                       : "impossible de créer le dossier temporaire « " + Utf8(partial.c_str()) + " »");
     }
   }
   PrintReport(report);

@@ -252,6 +252,16 @@ TEST_F(BuilderRun, RefusedBuildLeavesNothingBehind) {
   run = Builder({"unpack", QUIZ_BROKEN_PICTURE_QUIZ, Path("sortie")});
   EXPECT_EQ(1u, run.exitCode);
   EXPECT_EQ((std::vector<std::string>{"ancien.exe", "dossier.exe"}), Entries(Path("sortie")));
+
+  // A folder in the way of the temporary one is not the builder's to clear.
+  ASSERT_TRUE(CreateDirectoryA(Path("neuf.partiel").c_str(), nullptr));
+  file = CreateFileA(Path("neuf.partiel\\quiz.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  WriteFile(file, "mien", 4, &written, nullptr);
+  CloseHandle(file);
+  run = Builder({"unpack", QUIZ_BROKEN_PICTURE_QUIZ, Path("neuf")});
+  EXPECT_EQ(1u, run.exitCode) << run.out << run.err;
+  EXPECT_EQ("mien", ReadAll(Path("neuf.partiel\\quiz.txt")));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(Path("neuf").c_str()));
 }
 
 TEST_F(BuilderRun, HelpIsInFrench) {

@@ -47,12 +47,34 @@ std::vector<std::string> Entries(const std::string& directory) {
 
 class BuilderRun : public ::testing::Test {
  protected:
+  // One run with nothing to inherit first: the Wine services and desktop
+  // that a first program starts would otherwise keep a test's output files open.
+  static void SetUpTestSuite() {
+    std::string commandLine = "\"" + kBuilder + "\" check \"" + QUIZ_BROKEN_PICTURE_QUIZ + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &startup,
+                       &process)) {
+      WaitForSingleObject(process.hProcess, 120000);
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+    }
+  }
+
   void SetUp() override {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    directory_ = std::string(temp) + "builder-run-" + std::to_string(GetCurrentProcessId()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    ASSERT_TRUE(CreateDirectoryA(directory_.c_str(), nullptr));
+    // A fresh directory: process ids come round again under Wine, and a
+    // directory left by a killed run must not stop this one.
+    const std::string base =
+        std::string(temp) + "builder-run-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-";
+    bool created = false;
+    for (unsigned attempt = GetTickCount() % 100000; !created && attempt < GetTickCount() % 100000 + 1000; ++attempt) {
+      directory_ = base + std::to_string(attempt);
+      created = CreateDirectoryA(directory_.c_str(), nullptr) != 0;
+    }
+    ASSERT_TRUE(created) << directory_;
   }
   void TearDown() override { RemoveTree(directory_); }
 
@@ -86,7 +108,9 @@ class BuilderRun : public ::testing::Test {
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process = {};
-    if (CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+    // Detached: no console of its own, so no console host keeps the files open.
+    if (CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr, nullptr, &startup,
+                       &process)) {
       WaitForSingleObject(process.hProcess, 120000);
       GetExitCodeProcess(process.hProcess, &run.exitCode);
       CloseHandle(process.hThread);

@@ -88,7 +88,7 @@ std::string CodePointName(unsigned codePoint) {
 
 // ---- The manifest's lines ----
 
-enum Section { kHeader, kQuestion, kCodes };
+enum Section { kHeader, kQuestion, kCodes, kUnknownSection };  // the last: its lines are skipped
 
 enum Key {
   kTitle,
@@ -399,8 +399,8 @@ void ReadQuestionField(ManifestReader& reader, Key key, const std::string& value
       }
       break;
     case kAnswer:
+      if (!beyond) reader.answerGiven[source.questionCount - 1] = true;  // refused or not, it was given
       if (ConvertText(reader, value, false, question.answer) && !beyond) {
-        reader.answerGiven[source.questionCount - 1] = true;
         if (question.answer[0] == '\0') LineError(reader, "la réponse est vide : personne ne pourrait la trouver");
         WarnAboutAnswer(reader, question.answer);
       }
@@ -442,7 +442,8 @@ void ReadCode(ManifestReader& reader, const std::string& value) {
     ConvertText(reader, value, true, dropped);
     return;
   }
-  if (ConvertText(reader, value, true, source.codes[source.codeCount])) ++source.codeCount;
+  ConvertText(reader, value, true, source.codes[source.codeCount]);
+  ++source.codeCount;  // refused or not, it holds its score's place
 }
 
 void StartSection(ManifestReader& reader, const std::string& name) {
@@ -476,6 +477,7 @@ void StartSection(ManifestReader& reader, const std::string& name) {
     reader.codesLine = reader.line;
   } else {
     LineError(reader, "section inconnue « [" + name + "] » : [question] ou [codes]");
+    reader.section = kUnknownSection;
   }
 }
 
@@ -490,6 +492,7 @@ std::string KnownKeys(Section section) {
 }
 
 void ReadField(ManifestReader& reader, const std::string& rawKey, const std::string& rawValue) {
+  if (reader.section == kUnknownSection) return;  // its header line has had its error
   const std::string folded = FoldKey(rawKey);
   const KeyName* found = nullptr;
   for (const KeyName& key : kKeys) {

@@ -4,6 +4,7 @@ title, its first picture fitted to 640 x 480 and its panel colour, and rates
 answers typed with real keys. A refused folder leaves no executable."""
 import os
 import subprocess
+import tempfile
 import unittest
 from pathlib import Path
 
@@ -18,7 +19,14 @@ SAMPLE_PANEL = (246, 199, 96)
 
 
 def run_builder(*args):
-    return subprocess.run(["wine", BUILDER, *args], capture_output=True, timeout=120)
+    """Runs the builder with its output in files: the Wine desktop process that
+    its picture decoding may start inherits its standard handles and outlives
+    it, so pipes would not end with the builder."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        code = subprocess.run(["wine", BUILDER, *args], stdout=out, stderr=err, timeout=120).returncode
+        out.seek(0)
+        err.seek(0)
+        return subprocess.CompletedProcess(args, code, out.read(), err.read())
 
 
 class BuiltSample(panel.PanelTest):

@@ -96,8 +96,8 @@ const BadFolder kBadFolders[] = {
     {"second_hint_without_mode_3", true, "quiz.txt, ligne 6", "« deuxième indice » demande « mode des indices : 3 »"},
     {"no_question", true, "quiz.txt", "le quiz n'a aucune question"},
     {"not_utf8", true, "quiz.txt, ligne 1", "la ligne n'est pas en UTF-8"},
-    {"unknown_section", true, "quiz.txt, ligne 2", "section inconnue « [questions] »"},
-    {"no_colon", true, "quiz.txt, ligne 3", "la ligne n'a pas la forme « clé : valeur »"},
+    {"unknown_section", true, "quiz.txt, ligne 4", "section inconnue « [questions] »"},
+    {"no_colon", true, "quiz.txt, ligne 4", "la ligne n'a pas la forme « clé : valeur »"},
     {"no_manifest", true, "", "pas de fichier quiz.txt lisible dans ce dossier"},
 };
 
@@ -109,6 +109,7 @@ TEST(BuilderFolder, EachBadFolderGetsItsMessage) {
     EXPECT_EQ(!bad.error, loaded.ok);
     const std::string where = bad.where[0] != '\0' ? bad.where : folder;
     EXPECT_TRUE(Has(loaded.report, bad.error, where, bad.text)) << AllMessages(loaded.report);
+    EXPECT_EQ(bad.error ? 1 : 0, loaded.report.errors) << "one fault, one error\n" << AllMessages(loaded.report);
   }
 }
 

@@ -37,18 +37,10 @@ int PngLoadResource(PngDecoder* decoder, HMODULE module, const char* name) {
   if (resource == nullptr) return Fail(decoder, kPngErrorNoResource);
   HGLOBAL loaded = LoadResource(module, resource);
   if (loaded == nullptr) return Fail(decoder, kPngErrorBadResource);
-  decoder->sourceData = static_cast<const uint8_t*>(LockResource(loaded));
-  decoder->chunkCursor = decoder->sourceData;
+  const uint8_t* data = static_cast<const uint8_t*>(LockResource(loaded));
   const DWORD size = SizeofResource(module, resource);
-  if (size == 0 || decoder->sourceData == nullptr) return Fail(decoder, kPngErrorBadResource);
-  decoder->sourceSize = size;
-  decoder->sourceKind = kPngSourceBorrowed;
-  if (!PngParseChunks(decoder)) {
-    decoder->sourceKind = kPngSourceNone;
-    return 0;
-  }
-  decoder->stage = kPngStageParsed;
-  return 1;
+  if (size == 0 || data == nullptr) return Fail(decoder, kPngErrorBadResource);
+  return PngLoadBytes(decoder, data, size);  // the resource stays in the module: borrowed, never freed
 }
 
 PngOutputFormat PngBuildBitmapInfo(PngDecoder* decoder, BITMAPINFO* info) {

@@ -514,7 +514,13 @@ bool DecodeHuffmanBlock(Inflater* s) {
       if (EntryKindOf(entry) == kLiteral) {
         if (out == outEnd) return false;
         *out++ = static_cast<uint8_t>(EntryValue(entry));
-        continue;
+        // Two literals took at most 30 of the 56 bits: a third code always fits.
+        entry = DecodeSymbol(litLenTable, kLitLenTableBits, buffer, count);
+        if (EntryKindOf(entry) == kLiteral) {
+          if (out == outEnd) return false;
+          *out++ = static_cast<uint8_t>(EntryValue(entry));
+          continue;
+        }
       }
       if (count < kMatchTailBits && EntryKindOf(entry) == kMatch) {
         // Not enough bits left for this match's extra bits and distance.

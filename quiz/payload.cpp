@@ -87,14 +87,24 @@ int ReadColour(ByteReader& reader, QuizPayload& payload) {
   return PAYLOAD_OK;
 }
 
+// Finds the next `terminator` from the reader's position: the bytes before it
+// are at `start`, `length` of them, at most a text slot's worth.
+int FindTerminated(const ByteReader& reader, unsigned char terminator, const unsigned char** start, size_t* length) {
+  *start = reader.data + reader.position;
+  const size_t remaining = reader.size - reader.position;
+  const void* end = remaining > 0 ? std::memchr(*start, terminator, remaining) : nullptr;
+  if (end == nullptr) return PAYLOAD_ERR_TRUNCATED;
+  *length = static_cast<const unsigned char*>(end) - *start;
+  if (*length > static_cast<size_t>(kMaxTextLength)) return PAYLOAD_ERR_LONG_TEXT;
+  return PAYLOAD_OK;
+}
+
 // One code line: the bytes up to CR, then CR and the byte after it skipped.
 int ReadCodeLine(ByteReader& reader, TextSlot& code) {
-  const unsigned char* start = reader.data + reader.position;
-  size_t remaining = reader.size - reader.position;
-  const void* end = remaining > 0 ? std::memchr(start, kCodeLineEnd, remaining) : nullptr;
-  if (end == nullptr) return PAYLOAD_ERR_TRUNCATED;
-  size_t length = static_cast<const unsigned char*>(end) - start;
-  if (length > static_cast<size_t>(kMaxTextLength)) return PAYLOAD_ERR_LONG_TEXT;
+  const unsigned char* start = nullptr;
+  size_t length = 0;
+  const int found = FindTerminated(reader, kCodeLineEnd, &start, &length);
+  if (found != PAYLOAD_OK) return found;
   size_t kept = 0;
   for (size_t i = 0; i < length; ++i) {
     if (start[i] != 0) code[kept++] = static_cast<char>(start[i]);
@@ -109,12 +119,10 @@ int ReadCodeLine(ByteReader& reader, TextSlot& code) {
 }  // namespace
 
 int ReadBarText(ByteReader& reader, TextSlot& destination) {
-  const unsigned char* start = reader.data + reader.position;
-  size_t remaining = reader.size - reader.position;
-  const void* bar = remaining > 0 ? std::memchr(start, kPayloadBar, remaining) : nullptr;
-  if (bar == nullptr) return PAYLOAD_ERR_TRUNCATED;
-  size_t length = static_cast<const unsigned char*>(bar) - start;
-  if (length > static_cast<size_t>(kMaxTextLength)) return PAYLOAD_ERR_LONG_TEXT;
+  const unsigned char* start = nullptr;
+  size_t length = 0;
+  const int found = FindTerminated(reader, kPayloadBar, &start, &length);
+  if (found != PAYLOAD_OK) return found;
   // The slot keeps the bytes before the first zero byte, as a plain string copy would.
   const void* zero = std::memchr(start, 0, length);
   size_t kept = zero != nullptr ? static_cast<const unsigned char*>(zero) - start : length;

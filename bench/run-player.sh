@@ -26,4 +26,5 @@ wine cmd /c exit >/dev/null 2>&1 || true
 
 w="$build/win"
 python3 "$root/bench/player_bench.py" "$w/tests/probe.exe" "$w/tests/playable_quiz.exe" \
-  "$w/bench/windows/min_window.exe" "$w/tests/ninety_six_quiz.exe" "$w/bench/windows/navigation_floor.exe"
+  "$w/bench/windows/min_window.exe" "$w/tests/ninety_six_quiz.exe" "$w/bench/windows/navigation_floor.exe" \
+  "$w/app/quiz.exe"

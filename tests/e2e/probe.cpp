@@ -148,8 +148,19 @@ bool ShowsPicture() {
   return false;
 }
 
+// Whether the program shows a window whose thread answers messages. A window
+// turns visible inside CreateWindowEx, before its program has finished
+// starting; the answer comes once the program's thread takes messages again,
+// as the player's must to report its picture.
+bool ShowsResponsiveWindow() {
+  std::vector<HWND> windows = PlayerWindows("*");
+  DWORD_PTR result = 0;
+  return !windows.empty() && SendMessageTimeoutA(windows.front(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result);
+}
+
 // timed-launch <directory> <program> <picture|window> : milliseconds from
-// starting the program until it shows its first picture, or any window.
+// starting the program until it shows its first picture, or any window, and
+// answers a message.
 void TimedLaunch(const std::string& directory, const std::string& program, const std::string& until) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
@@ -162,7 +173,7 @@ void TimedLaunch(const std::string& directory, const std::string& program, const
     return;
   }
   for (;;) {
-    const bool done = until == "picture" ? ShowsPicture() : !PlayerWindows("*").empty();
+    const bool done = until == "picture" ? ShowsPicture() : ShowsResponsiveWindow();
     if (done) break;
     if (Milliseconds(start) > 30000) {
       Reply("err timeout");

@@ -1,10 +1,25 @@
 #include "checking/rate_answer.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/control_ids.h"
 #include "checking/verdict.h"
 #include "quiz/quiz_document.h"
+
+namespace {
+
+// Writes a control's text only when it changes. Every rating rewrites the
+// verdict, the score and the code, mostly with what they already show; each
+// write costs a trip to the window server and a repaint of the control.
+void SetTextIfChanged(HWND dialog, int id, const char* text) {
+  char shown[kTextSlotSize + 1];
+  const UINT length = GetDlgItemTextA(dialog, id, shown, sizeof shown);
+  if (length < sizeof shown - 1 && std::strcmp(shown, text) == 0) return;
+  SetDlgItemTextA(dialog, id, text);
+}
+
+}  // namespace
 
 void RateAnswer(QuizDocument& quiz, HWND panel, int index) {
   if (index < 0 || index >= quiz.questionCount) return;
@@ -15,7 +30,7 @@ void RateAnswer(QuizDocument& quiz, HWND panel, int index) {
   GetDlgItemTextA(panel, IDC_ANSWER_BOX, typed, kTextSlotSize);
   const Verdict verdict = JudgeAnswer(node->answer, typed);
   if (verdict.found) node->found = 1;
-  SetDlgItemTextA(panel, IDC_VERDICT, verdict.word);
+  SetTextIfChanged(panel, IDC_VERDICT, verdict.word);
   RefreshScore(quiz);
 }
 
@@ -27,6 +42,7 @@ void RefreshScore(QuizDocument& quiz) {
   }
   char score[32];
   std::snprintf(score, sizeof score, " %d / %d", found, quiz.questionCount);
-  SetDlgItemTextA(quiz.headerPanel, IDC_SCORE, score);
-  SetDlgItemTextA(quiz.headerPanel, IDC_CODE_FIELD, found >= 1 && found <= kMaxQuestions ? quiz.rewardCodes[found - 1] : "      ");
+  SetTextIfChanged(quiz.headerPanel, IDC_SCORE, score);
+  SetTextIfChanged(quiz.headerPanel, IDC_CODE_FIELD,
+                   found >= 1 && found <= kMaxQuestions ? quiz.rewardCodes[found - 1] : "      ");
 }

@@ -148,6 +148,31 @@ std::wstring DirectoryOf(const std::wstring& fullPath) {
   return slash == std::wstring::npos ? L"." : fullPath.substr(0, slash);
 }
 
+// The file in which the player keeps its answers: its own file name with the
+// last three characters made "txt" (".txt" added to a shorter name), in the
+// folder it runs from.
+std::wstring AnswersFileNameOf(const std::wstring& fullPath) {
+  std::wstring name = fullPath.substr(fullPath.find_last_of(L"\\/") + 1);
+  if (name.size() >= 3) return name.substr(0, name.size() - 3) + L"txt";
+  return name + L".txt";
+}
+
+// Whether two paths name one existing file, however each is spelt.
+bool SameExistingFile(const std::wstring& first, const std::wstring& second) {
+  BY_HANDLE_FILE_INFORMATION info[2];
+  const std::wstring* paths[2] = {&first, &second};
+  for (int i = 0; i < 2; ++i) {
+    HANDLE file = CreateFileW(paths[i]->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const BOOL known = GetFileInformationByHandle(file, &info[i]);
+    CloseHandle(file);
+    if (!known) return false;
+  }
+  return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+         info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
 std::string FileNameOf(const std::string& path) {
   size_t slash = path.find_last_of("\\/");
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -444,6 +469,19 @@ int BuildCommand(const std::string& folder, const std::string& target) {
             PackQuizResources(quiz->source, kManifestName, payload, codes, report);
   // The new file is made beside the target and moved into place only once checked.
   const std::wstring full = FullPath(Wide(target));
+  // A player keeps its answers in a text file named after itself: made next
+  // to its own manifest, the first player to close it would write over it.
+  const std::wstring answers = AnswersFileNameOf(full);
+  if (ok && SameExistingFile(DirectoryOf(full) + L"\\" + answers, Wide(folder) + L"\\" + Wide(kManifestName))) {
+    AddError(report, where,
+             "ce quiz garderait les réponses des joueurs dans le fichier " + std::string(kManifestName) +
+                 " de ce dossier de quiz et l'écraserait : donnez-lui un autre nom ou un autre dossier");
+    ok = false;
+  } else if (ok && CompareStringOrdinal(answers.c_str(), -1, Wide(kManifestName).c_str(), -1, TRUE) == CSTR_EQUAL) {
+    AddWarning(report, where,
+               "ce quiz gardera les réponses des joueurs dans un fichier " + std::string(kManifestName) +
+                   " : ne le mettez pas dans un dossier de quiz");
+  }
   wchar_t temporary[MAX_PATH * 4] = L"";
   if (ok && GetTempFileNameW(DirectoryOf(full).c_str(), L"qzb", 0, temporary) == 0) {
     AddError(report, target, "impossible de créer un fichier dans ce dossier");

@@ -288,6 +288,41 @@ TEST_F(BuilderRun, RefusedBuildLeavesNothingBehind) {
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(Path("neuf").c_str()));
 }
 
+// A player named quiz.exe keeps its answers in quiz.txt: built into its own
+// quiz folder, its first close would write over the manifest.
+TEST_F(BuilderRun, AQuizThatWouldWriteOverItsManifestIsRefused) {
+  const std::string sample = kSourceDir + "/samples/dessins";
+  const std::string folder = Path("dessins");
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  for (const std::string& name : Entries(sample)) {
+    ASSERT_TRUE(CopyFileA((sample + "/" + name).c_str(), (folder + "\\" + name).c_str(), TRUE)) << name;
+  }
+  const std::string manifest = ReadAll(folder + "\\quiz.txt");
+  const std::vector<std::string> before = Entries(folder);
+
+  for (const char* name : {"quiz.exe", "QUIZ.EXE", "quiz.abc"}) {
+    BuilderResult run = Builder({"build", folder, folder + "\\" + name});
+    EXPECT_EQ(1u, run.exitCode) << name << "\n" << run.out << run.err;
+    EXPECT_NE(std::string::npos, run.err.find(Utf8ToCp1252("garderait les réponses des joueurs dans le fichier quiz.txt")))
+        << run.err;
+    EXPECT_EQ(before, Entries(folder)) << name;
+    EXPECT_EQ(manifest, ReadAll(folder + "\\quiz.txt"));
+  }
+
+  // Elsewhere the name is allowed, with a warning.
+  BuilderResult elsewhere = Builder({"build", folder, Path("quiz.exe")});
+  EXPECT_EQ(0u, elsewhere.exitCode) << elsewhere.out << elsewhere.err;
+  EXPECT_NE(std::string::npos, elsewhere.err.find(Utf8ToCp1252("ne le mettez pas dans un dossier de quiz")))
+      << elsewhere.err;
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(Path("quiz.exe").c_str()));
+
+  // Any other name in the folder itself is fine, and warns of nothing of the kind.
+  BuilderResult beside = Builder({"build", folder, folder + "\\dessins.exe"});
+  EXPECT_EQ(0u, beside.exitCode) << beside.out << beside.err;
+  EXPECT_EQ(std::string::npos, beside.err.find("quiz.txt")) << beside.err;
+  EXPECT_EQ(manifest, ReadAll(folder + "\\quiz.txt"));
+}
+
 TEST_F(BuilderRun, HelpIsInFrench) {
   BuilderResult help = Builder({"aide"});
   EXPECT_EQ(0u, help.exitCode);

@@ -180,9 +180,12 @@ std::string Unquote(const std::string& raw) {
   return value;
 }
 
+// A value that Unquote would not give back as written: blanks around it, a
+// final CR (the reader takes it for the line end's), or quotes around it.
 bool NeedsQuotes(const std::string& value) {
   if (value.empty()) return false;
   if (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' || value.back() == '\t') return true;
+  if (value.back() == '\r') return true;
   return value.size() >= 2 && value.front() == '"' && value.back() == '"';
 }
 
@@ -253,14 +256,14 @@ bool ParseInteger(const std::string& value, long low, long high, long* number) {
   if (value.empty()) return false;
   size_t i = value[0] == '-' ? 1 : 0;
   if (i == value.size() || value.size() > 12) return false;
-  long result = 0;
+  long long result = 0;  // twelve characters fit in 64 bits; a long has only 32 under Windows
   for (; i < value.size(); ++i) {
     if (value[i] < '0' || value[i] > '9') return false;
     result = result * 10 + (value[i] - '0');
   }
   if (value[0] == '-') result = -result;
   if (result < low || result > high) return false;
-  *number = result;
+  *number = static_cast<long>(result);
   return true;
 }
 
@@ -575,15 +578,20 @@ void CheckWhole(ManifestReader& reader) {
 
 // ---- Writing ----
 
+// One "key : value" line, the value quoted when Unquote needs it so.
+void WriteValue(std::string& out, Key key, const std::string& value) {
+  out += WrittenKey(key);
+  out += " :";
+  if (!value.empty()) out += NeedsQuotes(value) ? " \"" + value + "\"" : " " + value;
+  out += "\n";
+}
+
 void WriteField(std::string& out, Key key, const char* cp1252) {
   std::string value = Cp1252ToUtf8(cp1252);
   for (char& c : value) {
     if (c == '\r' || c == '\n') c = ' ';
   }
-  out += WrittenKey(key);
-  out += " :";
-  if (!value.empty()) out += NeedsQuotes(value) ? " \"" + value + "\"" : " " + value;
-  out += "\n";
+  WriteValue(out, key, value);
 }
 
 void WriteNumberField(std::string& out, Key key, const std::string& value) {
@@ -734,7 +742,7 @@ std::string WriteManifest(const QuizSource& source, const std::string& headerCom
   for (int k = 0; k < source.questionCount; ++k) {
     const SourceQuestion& question = source.questions[k];
     out += "\n[question]\n";
-    if (!question.picture.empty()) out += "image : " + question.picture + "\n";
+    if (!question.picture.empty()) WriteValue(out, kPicture, question.picture);  // kept whole: a read name holds no LF
     WriteField(out, kAnswer, question.answer);
     if (source.answersPerQuestion == 2) WriteField(out, kAltAnswer, question.altAnswer);
     WriteField(out, kThirdText, question.thirdText);
@@ -784,14 +792,15 @@ bool ProbePictureHeader(const unsigned char* bytes, size_t size, PictureInfo& in
       ok = ReadJpegSize(bytes, size, &info.width, &info.height);
       break;
     case kPictureGif:
-      ok = size >= 10;
-      if (ok) info.width = bytes[6] | (bytes[7] << 8), info.height = bytes[8] | (bytes[9] << 8);
+      if (size >= 10) info.width = bytes[6] | (bytes[7] << 8), info.height = bytes[8] | (bytes[9] << 8);
+      ok = info.width > 0 && info.height > 0;  // a screen of no width or height holds no picture
       break;
     case kPictureBmp: {
       const uint32_t width = bytes[18] | (bytes[19] << 8) | (bytes[20] << 16) | (uint32_t(bytes[21]) << 24);
       const uint32_t height = bytes[22] | (bytes[23] << 8) | (bytes[24] << 16) | (uint32_t(bytes[25]) << 24);
       info.width = static_cast<int>(width);
-      info.height = static_cast<int>(height) < 0 ? -static_cast<int>(height) : static_cast<int>(height);
+      // A negative height is a top-down bitmap; negated as unsigned, -2^31 stays negative and is refused.
+      info.height = static_cast<int>(static_cast<int32_t>(height) < 0 ? 0u - height : height);
       ok = info.width > 0 && info.height > 0;
       break;
     }

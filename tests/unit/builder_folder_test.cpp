@@ -1,9 +1,12 @@
 // The quiz builder's portable part on real folders: the bad folders of
 // tests/builder_fixtures each get their message, the sample and a folder using
 // every field load and survive a manifest and a payload round trip, and the
-// codec's limits are refused on generated folders.
+// codec's limits are refused on generated folders. Manifests and picture
+// headers held in memory check the writer's quoting of picture names, headers
+// of no width or height, and numbers too long for a 32-bit long.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -341,6 +344,97 @@ TEST(BuilderFolder, Cp1252ConversionFollowsWindows) {
   EXPECT_EQ(0x1F600u, refused);
   EXPECT_EQ(0, Utf8ToCp1252("\xC3", bytes, &refused));      // cut short
   EXPECT_EQ(0, Utf8ToCp1252("\xC0\xA9", bytes, &refused));  // overlong
+}
+
+// Picture names the reader keeps as written: blanks or quotes around them, or
+// a CR before the line end. The writer quotes them so that they read back whole.
+TEST(BuilderFolder, WrittenManifestKeepsPictureNamesWhole) {
+  const std::string manifest =
+      "[question]\nimage : \"  rue.jpg \"\nréponse : A\n"
+      "[question]\nimage : \"\"cité.png\"\"\nréponse : B\n"
+      "[question]\nimage : fin.jpg\r\r\nréponse : C\n"
+      "[codes]\ncode : 1\ncode : 2\ncode : 3\n";
+  std::unique_ptr<QuizSource> source = std::make_unique<QuizSource>();
+  Report report;
+  ASSERT_TRUE(ParseManifest(reinterpret_cast<const unsigned char*>(manifest.data()), manifest.size(), "quiz.txt",
+                            *source, report))
+      << AllMessages(report);
+  ASSERT_EQ(3, source->questionCount);
+  EXPECT_EQ("  rue.jpg ", source->questions[0].picture);
+  EXPECT_EQ("\"cité.png\"", source->questions[1].picture);
+  EXPECT_EQ("fin.jpg\r", source->questions[2].picture);
+
+  const std::string written = WriteManifest(*source, "# essai\n");
+  std::unique_ptr<QuizSource> again = std::make_unique<QuizSource>();
+  Report reportAgain;
+  ASSERT_TRUE(ParseManifest(reinterpret_cast<const unsigned char*>(written.data()), written.size(), "quiz.txt", *again,
+                            reportAgain))
+      << AllMessages(reportAgain) << written;
+  ASSERT_EQ(3, again->questionCount);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(source->questions[k].picture, again->questions[k].picture) << written;
+}
+
+bool Probe(const std::vector<unsigned char>& bytes, PictureInfo& info) {
+  std::string why;
+  const bool ok = ProbePictureHeader(bytes.data(), bytes.size(), info, why);
+  EXPECT_EQ(ok, why.empty()) << why;  // a refusal, and only a refusal, says why
+  return ok;
+}
+
+// A GIF header: the logical screen's width and height, little-endian.
+std::vector<unsigned char> GifHeader(int width, int height) {
+  std::vector<unsigned char> gif = {'G', 'I', 'F', '8', '9', 'a'};
+  for (int value : {width, height}) {
+    gif.push_back(static_cast<unsigned char>(value & 0xFF));
+    gif.push_back(static_cast<unsigned char>(value >> 8));
+  }
+  gif.insert(gif.end(), {0x80, 0, 0, ';'});
+  return gif;
+}
+
+// The first 26 bytes of a BMP: file header, then the info header's size, width and height.
+std::vector<unsigned char> BmpHeader(uint32_t width, uint32_t height) {
+  std::vector<unsigned char> bmp(26, 0);
+  bmp[0] = 'B', bmp[1] = 'M', bmp[14] = 40;
+  for (int i = 0; i < 4; ++i) {
+    bmp[18 + i] = static_cast<unsigned char>(width >> (8 * i));
+    bmp[22 + i] = static_cast<unsigned char>(height >> (8 * i));
+  }
+  return bmp;
+}
+
+TEST(BuilderFolder, PictureHeadersOfNoSizeAreRefused) {
+  PictureInfo info;
+  EXPECT_TRUE(Probe(GifHeader(12, 7), info));
+  EXPECT_EQ(kPictureGif, info.kind);
+  EXPECT_EQ(12, info.width);
+  EXPECT_EQ(7, info.height);
+  EXPECT_FALSE(Probe(GifHeader(12, 0), info));
+  EXPECT_FALSE(Probe(GifHeader(0, 7), info));
+
+  EXPECT_TRUE(Probe(BmpHeader(3, 0xFFFFFFFEu), info));  // height -2: a top-down bitmap of two rows
+  EXPECT_EQ(kPictureBmp, info.kind);
+  EXPECT_EQ(3, info.width);
+  EXPECT_EQ(2, info.height);
+  EXPECT_FALSE(Probe(BmpHeader(3, 0x80000000u), info));  // -2^31 rows has no positive count
+  EXPECT_FALSE(Probe(BmpHeader(3, 0), info));
+  EXPECT_FALSE(Probe(BmpHeader(0x80000000u, 2), info));
+}
+
+// Numbers are read whole before their range is judged: one past 2^32 is not
+// taken for 1 where a long has 32 bits (the Windows builder).
+TEST(BuilderFolder, NumbersBeyondTheRangeAreRefusedWhateverTheirLength) {
+  for (const char* line : {"variante : 4294967297", "variante : -4294967295", "mode des indices : 999999999999",
+                           "réponses par question : 4294967298"}) {
+    SCOPED_TRACE(line);
+    const std::string manifest = std::string(line) + "\n[question]\nréponse : A\n[codes]\ncode : 1\n";
+    std::unique_ptr<QuizSource> source = std::make_unique<QuizSource>();
+    Report report;
+    EXPECT_FALSE(ParseManifest(reinterpret_cast<const unsigned char*>(manifest.data()), manifest.size(), "quiz.txt",
+                               *source, report));
+    EXPECT_EQ(1, report.errors) << AllMessages(report);
+    EXPECT_TRUE(Has(report, true, "quiz.txt, ligne 1", "")) << AllMessages(report);
+  }
 }
 
 }  // namespace

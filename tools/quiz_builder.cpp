@@ -22,6 +22,7 @@
 #include "pictures/picture_loader.h"
 #include "pictures/png_decoder.h"
 #include "pictures/png_windows.h"
+#include "progress/answers_format.h"
 #include "quiz/load_quiz.h"
 #include "quiz/lzw.h"
 #include "quiz/payload.h"
@@ -148,13 +149,18 @@ std::wstring DirectoryOf(const std::wstring& fullPath) {
   return slash == std::wstring::npos ? L"." : fullPath.substr(0, slash);
 }
 
-// The file in which the player keeps its answers: its own file name with the
-// last three characters made "txt" (".txt" added to a shorter name), in the
-// folder it runs from.
+// The file in which the player keeps its answers, in the folder it runs
+// from: the player's own rule, on the name as the player reads it (its ANSI
+// module file name).
 std::wstring AnswersFileNameOf(const std::wstring& fullPath) {
-  std::wstring name = fullPath.substr(fullPath.find_last_of(L"\\/") + 1);
-  if (name.size() >= 3) return name.substr(0, name.size() - 3) + L"txt";
-  return name + L".txt";
+  const std::wstring base = fullPath.substr(fullPath.find_last_of(L"\\/") + 1);
+  TextSlot ansi = {};
+  WideCharToMultiByte(CP_ACP, 0, base.c_str(), -1, ansi, kMaxTextLength, nullptr, nullptr);
+  TextSlot name;
+  AnswersNameFromPath(ansi, name);
+  wchar_t wide[kTextSlotSize] = L"";
+  MultiByteToWideChar(CP_ACP, 0, name, -1, wide, kTextSlotSize);
+  return wide;
 }
 
 // Whether two paths name one existing file, however each is spelt.

@@ -11,6 +11,7 @@
 #include "app/control_ids.h"
 #include "app/globals.h"
 #include "quiz/quiz_document.h"
+#include "tests/windows/test_files.h"
 
 using namespace std::string_literals;
 
@@ -18,17 +19,6 @@ namespace {
 
 // This program is answers_file_test.exe, so its answers file is:
 constexpr char kFileName[] = "answers_file_test.txt";
-
-std::string ReadFileBytes(const std::string& path) {
-  std::string bytes;
-  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, count);
-    std::fclose(file);
-  }
-  return bytes;
-}
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -39,34 +29,6 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 
 bool FileExists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// The names of the files in a directory, "." and ".." left out.
-std::vector<std::string> FilesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    if (std::strcmp(found.cFileName, ".") != 0 && std::strcmp(found.cFileName, "..") != 0) {
-      names.push_back(found.cFileName);
-    }
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-  return names;
-}
-
-void RemoveDirectoryTree(const std::string& directory) {
-  for (const std::string& name : FilesIn(directory)) {
-    std::string path = directory + "\\" + name;
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
-      RemoveDirectoryTree(path);
-    } else {
-      DeleteFileA(path.c_str());
-    }
-  }
-  RemoveDirectoryA(directory.c_str());
 }
 
 class AnswersFile : public ::testing::Test {
@@ -91,7 +53,7 @@ class AnswersFile : public ::testing::Test {
     quizDocument = nullptr;
     delete quiz;
     SetCurrentDirectoryA(previousDirectory);
-    RemoveDirectoryTree(directory);
+    RemoveTree(directory);
   }
   // Fills every slot with a marker, then loads the file.
   std::vector<std::string> Load() {
@@ -159,8 +121,8 @@ TEST_F(AnswersFile, SaveWritesOneCrLfLinePerSlot) {
   EXPECT_EQ(
       "rose\r\n\r\nR\xe9s\xe9"
       "da\r\n",
-      ReadFileBytes(kFileName));
-  EXPECT_EQ((Lines{kFileName}), FilesIn(directory)) << "no temporary file is left";
+      ReadAll(kFileName));
+  EXPECT_EQ((Lines{kFileName}), Entries(directory)) << "no temporary file is left";
   EXPECT_EQ((Lines{"rose", "",
                    "R\xe9s\xe9"
                    "da"}),
@@ -171,7 +133,7 @@ TEST_F(AnswersFile, TwoAnswersPerQuestionWriteTwiceTheLines) {
   quiz->answersPerQuestion = 2;
   SetAnswers({"a", "b", "c"});
   SaveAnswers();
-  EXPECT_EQ("a\r\nb\r\nc\r\n\r\n\r\n\r\n", ReadFileBytes(kFileName));
+  EXPECT_EQ("a\r\nb\r\nc\r\n\r\n\r\n\r\n", ReadAll(kFileName));
   EXPECT_EQ((Lines{"a", "b", "c"}), Load());
 }
 
@@ -180,14 +142,14 @@ TEST_F(AnswersFile, NoQuestionsWriteAnEmptyFile) {
   quiz->questionCount = 0;
   SaveAnswers();
   EXPECT_TRUE(FileExists(kFileName));
-  EXPECT_EQ("", ReadFileBytes(kFileName));
+  EXPECT_EQ("", ReadAll(kFileName));
 }
 
 TEST_F(AnswersFile, LongestAnswerRoundTrips) {
   const std::string longest(kMaxTextLength, 'W');
   SetAnswers({longest, "x", longest});
   SaveAnswers();
-  EXPECT_EQ(longest + "\r\nx\r\n" + longest + "\r\n", ReadFileBytes(kFileName));
+  EXPECT_EQ(longest + "\r\nx\r\n" + longest + "\r\n", ReadAll(kFileName));
   EXPECT_EQ((Lines{longest, "x", longest}), Load());
 }
 
@@ -195,8 +157,8 @@ TEST_F(AnswersFile, SaveReplacesAnOlderFile) {
   WriteFileBytes(kFileName, "an older and much longer file\r\nwith\r\nmany\r\nlines\r\n");
   SetAnswers({"new", "", ""});
   SaveAnswers();
-  EXPECT_EQ("new\r\n\r\n\r\n", ReadFileBytes(kFileName));
-  EXPECT_EQ((Lines{kFileName}), FilesIn(directory));
+  EXPECT_EQ("new\r\n\r\n\r\n", ReadAll(kFileName));
+  EXPECT_EQ((Lines{kFileName}), Entries(directory));
 }
 
 TEST_F(AnswersFile, AnotherCurrentDirectoryHasItsOwnFile) {
@@ -208,9 +170,9 @@ TEST_F(AnswersFile, AnotherCurrentDirectoryHasItsOwnFile) {
   EXPECT_EQ((Lines{"", "", ""}), Load());
   SetAnswers({"second", "", ""});
   SaveAnswers();
-  EXPECT_EQ("second\r\n\r\n\r\n", ReadFileBytes(other + "\\" + kFileName));
-  EXPECT_EQ("first\r\n\r\n\r\n", ReadFileBytes(directory + "\\" + kFileName));
-  EXPECT_EQ((Lines{kFileName}), FilesIn(other));
+  EXPECT_EQ("second\r\n\r\n\r\n", ReadAll(other + "\\" + kFileName));
+  EXPECT_EQ("first\r\n\r\n\r\n", ReadAll(directory + "\\" + kFileName));
+  EXPECT_EQ((Lines{kFileName}), Entries(other));
 }
 
 const char kOldContent[] = "ancienne\r\nr\xe9ponse\r\n\r\n";
@@ -222,8 +184,8 @@ TEST_F(AnswersFile, ReadOnlyFileIsKeptWhole) {
   ASSERT_TRUE(SetFileAttributesA(kFileName, FILE_ATTRIBUTE_READONLY));
   SetAnswers({"nouvelle", "x", "y"});
   SaveAnswers();
-  EXPECT_EQ(kOldContent, ReadFileBytes(kFileName));
-  EXPECT_EQ((Lines{kFileName}), FilesIn(directory));
+  EXPECT_EQ(kOldContent, ReadAll(kFileName));
+  EXPECT_EQ((Lines{kFileName}), Entries(directory));
 }
 
 TEST_F(AnswersFile, FileHeldOpenByAnotherProgramIsKeptWhole) {
@@ -233,8 +195,8 @@ TEST_F(AnswersFile, FileHeldOpenByAnotherProgramIsKeptWhole) {
   SetAnswers({"nouvelle", "x", "y"});
   SaveAnswers();
   CloseHandle(holder);
-  EXPECT_EQ(kOldContent, ReadFileBytes(kFileName));
-  EXPECT_EQ((Lines{kFileName}), FilesIn(directory));
+  EXPECT_EQ(kOldContent, ReadAll(kFileName));
+  EXPECT_EQ((Lines{kFileName}), Entries(directory));
 }
 
 // The write of the second line fails, or comes back short.
@@ -258,12 +220,12 @@ TEST_F(AnswersFile, FailedOrShortWriteLeavesThePreviousFileWhole) {
     answersFileWrite = FailingWrite;
     SetAnswers({"nouvelle", "r\xe9ponse", "z"});
     SaveAnswers();
-    EXPECT_EQ(kOldContent, ReadFileBytes(kFileName)) << (shortWrite ? "short write" : "failed write");
-    EXPECT_EQ((Lines{kFileName}), FilesIn(directory)) << (shortWrite ? "short write" : "failed write");
+    EXPECT_EQ(kOldContent, ReadAll(kFileName)) << (shortWrite ? "short write" : "failed write");
+    EXPECT_EQ((Lines{kFileName}), Entries(directory)) << (shortWrite ? "short write" : "failed write");
   }
   answersFileWrite = WriteFile;
   SaveAnswers();
-  EXPECT_EQ("nouvelle\r\nr\xe9ponse\r\nz\r\n", ReadFileBytes(kFileName));
+  EXPECT_EQ("nouvelle\r\nr\xe9ponse\r\nz\r\n", ReadAll(kFileName));
 }
 
 TEST_F(AnswersFile, FailedFirstSaveLeavesNoFileAtAll) {
@@ -272,13 +234,13 @@ TEST_F(AnswersFile, FailedFirstSaveLeavesNoFileAtAll) {
   answersFileWrite = FailingWrite;
   SetAnswers({"a", "b", "c"});
   SaveAnswers();
-  EXPECT_EQ(Lines{}, FilesIn(directory));
+  EXPECT_EQ(Lines{}, Entries(directory));
 }
 
 TEST_F(AnswersFile, SaveWithoutQuizWritesNothing) {
   quizDocument = nullptr;
   SaveAnswers();
-  EXPECT_EQ(Lines{}, FilesIn(directory));
+  EXPECT_EQ(Lines{}, Entries(directory));
 }
 
 // StoreCurrentAnswer reads a real answer box.
@@ -338,7 +300,7 @@ TEST_F(StoreAnswer, StoredAnswerIsWhatTheSaveWrites) {
   SetWindowTextA(answerBox, "tulipe");
   StoreCurrentAnswer(panel);
   SaveAnswers();
-  EXPECT_EQ("\r\ntulipe\r\n\r\n", ReadFileBytes(kFileName));
+  EXPECT_EQ("\r\ntulipe\r\n\r\n", ReadAll(kFileName));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/windows/test_files.h"
+
 namespace {
 
 const std::string kSourceDir = QUIZ_SOURCE_DIR;  // Unix path: Wine finds it through drive Z:
@@ -19,31 +21,6 @@ struct BuilderResult {
   std::string out;  // code page 1252 bytes, as the builder writes when redirected
   std::string err;
 };
-
-std::string ReadAll(const std::string& path) {
-  std::string bytes;
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  char chunk[4096];
-  DWORD got;
-  while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
-  CloseHandle(file);
-  return bytes;
-}
-
-// Everything in a directory, without "." and "..".
-std::vector<std::string> Entries(const std::string& directory) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    if (std::string(found.cFileName) != "." && std::string(found.cFileName) != "..") names.push_back(found.cFileName);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-  return names;
-}
 
 class BuilderRun : public ::testing::Test {
  protected:
@@ -77,18 +54,6 @@ class BuilderRun : public ::testing::Test {
     ASSERT_TRUE(created) << directory_;
   }
   void TearDown() override { RemoveTree(directory_); }
-
-  static void RemoveTree(const std::string& path) {
-    for (const std::string& name : Entries(path)) {
-      const std::string child = path + "\\" + name;
-      if (GetFileAttributesA(child.c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(child);
-      } else {
-        DeleteFileA(child.c_str());
-      }
-    }
-    RemoveDirectoryA(path.c_str());
-  }
 
   std::string Path(const std::string& name) const { return directory_ + "\\" + name; }
 

@@ -6,101 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "quiz/quiz_document.h"
+#include "tests/windows/message_box_watcher.h"
 
 namespace {
-
-// --- what the player is shown ------------------------------------------------
-
-struct ShownMessage {
-  std::string caption;
-  std::string text;
-  int visibleButtons = 0;
-  int visibleIcons = 0;  // icon statics that hold an icon
-  bool okButton = false;
-  bool hasOwner = false;
-};
-
-BOOL CALLBACK CollectChild(HWND child, LPARAM context) {
-  ShownMessage& message = *reinterpret_cast<ShownMessage*>(context);
-  char className[64] = {};
-  char text[512] = {};
-  GetClassNameA(child, className, sizeof className);
-  GetWindowTextA(child, text, sizeof text);
-  if (!IsWindowVisible(child)) return TRUE;
-  bool isStatic = lstrcmpiA(className, "Static") == 0;
-  if (isStatic && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
-      SendMessageA(child, STM_GETICON, 0, 0) != 0) {
-    ++message.visibleIcons;
-  }
-  if (isStatic && text[0] != '\0') message.text += text;
-  if (lstrcmpiA(className, "Button") == 0) {
-    ++message.visibleButtons;
-    if (GetDlgCtrlID(child) == IDOK) message.okButton = true;
-  }
-  return TRUE;
-}
-
-struct DialogSearch {
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK FindOwnDialog(HWND window, LPARAM context) {
-  char className[16] = {};
-  GetClassNameA(window, className, sizeof className);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  if (process == GetCurrentProcessId() && lstrcmpA(className, "#32770") == 0 && IsWindowVisible(window)) {
-    reinterpret_cast<DialogSearch*>(context)->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// Reads and dismisses every message box this process shows while it runs.
-class MessageWatcher {
- public:
-  MessageWatcher() : thread_([this] { Watch(); }) {}
-  ~MessageWatcher() { Stop(); }
-  // Stops watching and gives the messages seen, in order.
-  std::vector<ShownMessage> Stop() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    return messages_;
-  }
-
- private:
-  void Watch() {
-    while (!stop_) {
-      DialogSearch search;
-      EnumWindows(FindOwnDialog, reinterpret_cast<LPARAM>(&search));
-      if (search.found == nullptr) {
-        Sleep(10);
-        continue;
-      }
-      Sleep(50);  // let the box finish laying out its controls
-      ShownMessage message;
-      char caption[256] = {};
-      GetWindowTextA(search.found, caption, sizeof caption);
-      message.caption = caption;
-      message.hasOwner = GetWindow(search.found, GW_OWNER) != nullptr;
-      EnumChildWindows(search.found, CollectChild, reinterpret_cast<LPARAM>(&message));
-      messages_.push_back(message);
-      HWND ok = GetDlgItem(search.found, IDOK);
-      PostMessageA(ok != nullptr ? ok : search.found, ok != nullptr ? BM_CLICK : WM_CLOSE, 0, 0);
-      for (int wait = 0; wait < 500 && IsWindow(search.found); ++wait) Sleep(10);
-    }
-  }
-
-  std::atomic<bool> stop_{false};
-  std::vector<ShownMessage> messages_;
-  std::thread thread_;
-};
 
 // --- the record after loading ------------------------------------------------
 
@@ -134,7 +46,7 @@ class LoadQuizTest : public ::testing::Test {
   void SetUp() override {
     constructorBrush = quiz.panelBrush;
     ASSERT_NE(nullptr, constructorBrush);
-    MessageWatcher watcher;
+    MessageBoxWatcher watcher;
     LoadQuiz(quiz);
     messages = watcher.Stop();
   }
@@ -198,7 +110,7 @@ class LoadQuizTest : public ::testing::Test {
 
   QuizDocument quiz;
   HBRUSH constructorBrush = nullptr;
-  std::vector<ShownMessage> messages;
+  std::vector<SeenMessageBox> messages;
 };
 
 // Set in every case, first.

@@ -1,7 +1,8 @@
 #pragma once
 // Watches for message boxes of this process while a test runs: a thread finds
-// each one, reads its caption and text, and dismisses it, so that a test can
-// check what the player said (or that it said nothing) without a person.
+// each one, reads its caption, text, buttons, icon and owner, and clicks OK,
+// so that a test can check what the player said (or that it said nothing)
+// without a person.
 #include <windows.h>
 
 #include <atomic>
@@ -13,29 +14,45 @@
 struct SeenMessageBox {
   std::string caption;
   std::string text;
+  int visibleButtons = 0;
+  int visibleIcons = 0;  // icon statics that hold an icon
+  bool okButton = false;
+  bool hasOwner = false;
 };
 
 class MessageBoxWatcher {
  public:
   MessageBoxWatcher() : thread_([this] { Watch(); }) {}
-  ~MessageBoxWatcher() {
-    stop_ = true;
-    thread_.join();
-  }
+  ~MessageBoxWatcher() { Stop(); }
   // Every box seen so far, in order.
   std::vector<SeenMessageBox> Seen() {
     std::lock_guard<std::mutex> lock(mutex_);
     return seen_;
   }
+  // Stops watching and gives every box seen, in order.
+  std::vector<SeenMessageBox> Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    return Seen();
+  }
 
  private:
-  static BOOL CALLBACK FindText(HWND child, LPARAM parameter) {
-    char className[32] = {};
+  static BOOL CALLBACK ReadChild(HWND child, LPARAM parameter) {
+    SeenMessageBox& seen = *reinterpret_cast<SeenMessageBox*>(parameter);
+    if (!IsWindowVisible(child)) return TRUE;
+    char className[64] = {};
+    char text[1024] = {};
     GetClassNameA(child, className, sizeof className);
-    if (lstrcmpiA(className, "Static") == 0 && GetWindowTextLengthA(child) > 0) {
-      char text[1024] = {};
-      GetWindowTextA(child, text, sizeof text);
-      *reinterpret_cast<std::string*>(parameter) = text;
+    GetWindowTextA(child, text, sizeof text);
+    const bool isStatic = lstrcmpiA(className, "Static") == 0;
+    if (isStatic && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+        SendMessageA(child, STM_GETICON, 0, 0) != 0) {
+      ++seen.visibleIcons;
+    }
+    if (isStatic && text[0] != '\0') seen.text += text;
+    if (lstrcmpiA(className, "Button") == 0) {
+      ++seen.visibleButtons;
+      if (GetDlgCtrlID(child) == IDOK) seen.okButton = true;
     }
     return TRUE;
   }
@@ -54,20 +71,24 @@ class MessageBoxWatcher {
     while (!stop_) {
       HWND box = nullptr;
       EnumWindows(FindBox, reinterpret_cast<LPARAM>(&box));
-      if (box != nullptr) {
-        SeenMessageBox seen;
-        char caption[256] = {};
-        GetWindowTextA(box, caption, sizeof caption);
-        seen.caption = caption;
-        EnumChildWindows(box, FindText, reinterpret_cast<LPARAM>(&seen.text));
-        {
-          std::lock_guard<std::mutex> lock(mutex_);
-          seen_.push_back(seen);
-        }
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-        while (IsWindow(box) && !stop_) Sleep(5);
+      if (box == nullptr) {
+        Sleep(10);
+        continue;
       }
-      Sleep(10);
+      Sleep(50);  // let the box finish laying out its controls
+      SeenMessageBox seen;
+      char caption[256] = {};
+      GetWindowTextA(box, caption, sizeof caption);
+      seen.caption = caption;
+      seen.hasOwner = GetWindow(box, GW_OWNER) != nullptr;
+      EnumChildWindows(box, ReadChild, reinterpret_cast<LPARAM>(&seen));
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        seen_.push_back(seen);
+      }
+      HWND ok = GetDlgItem(box, IDOK);
+      PostMessageA(ok != nullptr ? ok : box, ok != nullptr ? BM_CLICK : WM_CLOSE, 0, 0);
+      for (int wait = 0; wait < 500 && IsWindow(box); ++wait) Sleep(10);
     }
   }
 

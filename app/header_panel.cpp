@@ -4,6 +4,7 @@
 
 #include "app/control_ids.h"
 #include "app/globals.h"
+#include "app/saving.h"
 #include "progress/answers_file.h"
 #include "quiz/quiz_document.h"
 #include "resources/resource_ids.h"
@@ -11,6 +12,9 @@
 HBRUSH headerBrush = nullptr;
 
 namespace {
+
+// The link label's underlined font: made with the label, deleted with the panel.
+HFONT linkFont = nullptr;
 
 constexpr COLORREF kHeaderColor = RGB(128, 128, 255);
 constexpr COLORREF kLinkColor = RGB(50, 50, 255);
@@ -122,7 +126,7 @@ INT_PTR OnCommand(WPARAM wParam) {
   } else if (wParam == MAKEWPARAM(IDC_SAVE_BUTTON, BN_CLICKED)) {
     // "Sauver" saves as closing does, without closing.
     StoreCurrentAnswer(questionPanelWindow);
-    SaveAnswers();
+    SaveAnswersAndTell(GetAncestor(questionPanelWindow, GA_ROOT));
   }
   return 0;
 }
@@ -159,6 +163,8 @@ INT_PTR CALLBACK HeaderPanelProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_DESTROY:
       DeleteObject(headerBrush);
       headerBrush = nullptr;
+      if (linkFont != nullptr) DeleteObject(linkFont);
+      linkFont = nullptr;
       return 0;
     default:
       return FALSE;
@@ -172,8 +178,10 @@ void SetupLinkLabel(HWND label) {
   description.lfHeight = -(client.bottom * 3 / 4);
   description.lfWeight = FW_NORMAL;
   description.lfUnderline = 1;
-  // The font lives as long as the program: the label uses it until the end.
-  SetFont(label, CreateFontIndirectA(&description), false);
+  // The panel owns the font and deletes it when it is destroyed, with the label.
+  if (linkFont != nullptr) DeleteObject(linkFont);
+  linkFont = CreateFontIndirectA(&description);
+  SetFont(label, linkFont, false);
   SetClassLongPtrA(label, GCLP_HCURSOR,
                    reinterpret_cast<LONG_PTR>(LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_LINK_CURSOR))));
 }

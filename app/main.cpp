@@ -3,54 +3,9 @@
 #include <windows.h>
 
 #include "app/globals.h"
-#include "app/header_panel.h"
-#include "app/main_window.h"
-#include "app/question_panel.h"
-#include "quiz/load_quiz.h"
-#include "quiz/quiz_document.h"
-#include "resources/resource_ids.h"
+#include "app/player.h"
 
 namespace {
-
-const char kCaption[] = "Brolt information";
-const char kMainWindowFailed[] = "Erreur dans la cr\xE9" "ation de la fen\xEA" "tre principale";
-const char kPanelFailed[] = "Erreur dans la cr\xE9" "ation des panneaux du quiz";
-constexpr int kExitWindowFailed = 1;
-
-void Complain(const char* text) { MessageBoxA(nullptr, text, kCaption, MB_ICONINFORMATION); }
-
-// Creates the windows; false (after saying so) when one of them cannot be made.
-bool CreateWindows(HINSTANCE instance, HWND* mainWindow) {
-  *mainWindow = CreateWindowExA(0, kMainWindowClass, quizDocument->title, WS_OVERLAPPED | WS_SYSMENU, CW_USEDEFAULT,
-                                CW_USEDEFAULT, kMainWindowWidth, kMainWindowHeight, nullptr, nullptr, instance, nullptr);
-  if (*mainWindow == nullptr) {
-    Complain(kMainWindowFailed);
-    return false;
-  }
-  CenterWindowOver(*mainWindow, GetDesktopWindow());
-
-  headerPanelWindow =
-      CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_HEADER_PANEL), *mainWindow, HeaderPanelProc, 0);
-  if (headerPanelWindow == nullptr) {
-    Complain(kPanelFailed);
-    return false;
-  }
-  ShowWindow(headerPanelWindow, SW_SHOWNORMAL);
-  // The question panel rates the saved answers while it starts, and the
-  // ratings write the score into the header: the header must be known first.
-  quizDocument->headerPanel = headerPanelWindow;
-
-  questionPanelWindow =
-      CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_QUESTION_PANEL), *mainWindow, QuestionPanelProc, 0);
-  if (questionPanelWindow == nullptr) {
-    Complain(kPanelFailed);
-    return false;
-  }
-  LayOutMainWindow(*mainWindow);  // the panels exist now: give them their places before showing
-  ShowWindow(*mainWindow, SW_SHOWNORMAL);
-  ShowWindow(questionPanelWindow, SW_SHOWNORMAL);
-  return true;
-}
 
 // Offers every message to the question panel's dialog keyboard handling first.
 int RunMessageLoop() {
@@ -65,32 +20,12 @@ int RunMessageLoop() {
   }
 }
 
-void ShutDown() {
-  if (questionPanelWindow != nullptr) EndDialog(questionPanelWindow, 0);
-  if (headerPanelWindow != nullptr) DestroyWindow(headerPanelWindow);  // deletes headerBrush
-  DeleteObject(mainBrush);
-  mainBrush = nullptr;
-  delete quizDocument;
-  quizDocument = nullptr;
-}
-
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  if (!RegisterMainWindowClass(instance)) {
-    Complain(kMainWindowFailed);
-    return 0;
-  }
-  mainBrush = CreateSolidBrush(RGB(212, 208, 200));
-  quizDocument = new QuizDocument();
-  LoadQuiz(*quizDocument);
-
-  HWND mainWindow = nullptr;
-  if (!CreateWindows(instance, &mainWindow)) {
-    ShutDown();
-    return kExitWindowFailed;
-  }
+  const int failed = StartPlayer(instance);
+  if (failed != 0 || quizDocument == nullptr) return failed;  // nothing to run: it said why
   const int exitCode = RunMessageLoop();
-  ShutDown();
+  StopPlayer();
   return exitCode;
 }

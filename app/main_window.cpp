@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/globals.h"
+#include "app/saving.h"
 #include "progress/answers_file.h"
 #include "quiz/quiz_document.h"
 
@@ -18,10 +19,12 @@ LRESULT OnCreate(HWND window) {
 }
 
 // Closing keeps what the player typed: the answer box goes into its slot, then
-// the file is written. The window itself stays until the process ends.
-LRESULT OnClose() {
+// the file is written. When that fails the player chooses: try again, quit
+// without saving, or go back to the quiz. The window itself stays until the
+// process ends.
+LRESULT OnClose(HWND window) {
   StoreCurrentAnswer(questionPanelWindow);
-  SaveAnswers();
+  if (!SaveAnswersBeforeClosing(window)) return 0;
   PostQuitMessage(0);
   return 0;
 }
@@ -43,7 +46,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (wParam != SIZE_MINIMIZED) LayOutMainWindow(window);
       return 0;
     case WM_CLOSE:
-      return OnClose();
+      return OnClose(window);
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
@@ -55,6 +58,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 bool RegisterMainWindowClass(HINSTANCE instance) {
+  WNDCLASSEXA known = {};
+  known.cbSize = sizeof known;
+  if (GetClassInfoExA(instance, kMainWindowClass, &known)) return true;  // a second start in one process
   WNDCLASSEXA windowClass = {};
   windowClass.cbSize = sizeof windowClass;
   windowClass.style = CS_DBLCLKS;

@@ -5,6 +5,7 @@
 
 #include "app/control_ids.h"
 #include "app/globals.h"
+#include "app/saving.h"
 #include "checking/rate_answer.h"
 #include "checking/verdict.h"
 #include "pictures/picture_loader.h"
@@ -20,6 +21,11 @@ constexpr int kPictureBoxWidth = 640;
 constexpr int kPictureBoxHeight = 480;
 // EM_SETSEL's end for "the whole answer": every answer that fits a slot.
 constexpr int kAnswerSelectionEnd = 260;
+// Posted to the panel once it starts when the answers file could not be read,
+// so that the player is told over the quiz's window, once it is on screen.
+constexpr UINT WM_APP_ANSWERS_UNREAD = WM_APP + 1;
+// What the failed read was, until the message above is shown.
+AnswersResult unreadAnswers;
 
 struct ControlSpec {
   int id;
@@ -66,10 +72,17 @@ void CreatePictureList(HWND panel) {
 }
 
 INT_PTR OnInitDialog(HWND panel) {
-  LoadAnswers(*quizDocument);
+  const AnswersResult loaded = LoadAnswers(*quizDocument);
+  if (loaded.fault != AnswersFault::kNone) {
+    unreadAnswers = loaded;
+    PostMessageA(panel, WM_APP_ANSWERS_UNREAD, 0, 0);
+  }
   CreateControl(panel, kPicture, nullptr);
   CreateControl(panel, kPrevButton, "<--");
   HWND answerBox = CreateControl(panel, kAnswerBox, quizDocument->typedAnswers[0]);
+  // A slot holds at most kMaxTextLength characters: a longer paste is cut
+  // here, where the player sees it, not silently at the next save.
+  SendMessageA(answerBox, EM_LIMITTEXT, kMaxTextLength, 0);
   answerBoxPrevProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(answerBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AnswerBoxProc)));
   CreateControl(panel, kVerdict, kVerdictUnknown);
@@ -140,6 +153,14 @@ INT_PTR OnStaticColor(HDC context, HWND control) {
   return reinterpret_cast<INT_PTR>(quiz.nearBrush);
 }
 
+// The panel owns the bitmap in its picture control until it is destroyed.
+INT_PTR OnDestroy(HWND panel) {
+  HBITMAP last = reinterpret_cast<HBITMAP>(
+      SendDlgItemMessageA(panel, IDC_PICTURE, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(nullptr)));
+  if (last != nullptr) DeleteObject(last);
+  return FALSE;
+}
+
 }  // namespace
 
 INT_PTR CALLBACK QuestionPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -152,6 +173,11 @@ INT_PTR CALLBACK QuestionPanelProc(HWND panel, UINT message, WPARAM wParam, LPAR
       return OnStaticColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_CTLCOLORDLG:
       return reinterpret_cast<INT_PTR>(quizDocument->panelBrush);
+    case WM_APP_ANSWERS_UNREAD:
+      TellUnreadAnswers(GetAncestor(panel, GA_ROOT), unreadAnswers);
+      return TRUE;
+    case WM_DESTROY:
+      return OnDestroy(panel);
     default:
       return FALSE;
   }
@@ -159,11 +185,13 @@ INT_PTR CALLBACK QuestionPanelProc(HWND panel, UINT message, WPARAM wParam, LPAR
 
 void ShowQuestion(HWND panel, int index) {
   HWND picture = GetDlgItem(panel, IDC_PICTURE);
-  HBITMAP previous = reinterpret_cast<HBITMAP>(SendMessageA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0));
-  if (previous != nullptr) DeleteObject(previous);
   HBITMAP bitmap = LoadPictureResource(nullptr, MAKEINTRESOURCEA(kFirstPictureId + index), "IMG", kPictureBoxWidth,
                                        kPictureBoxHeight);
-  SendMessageA(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+  // The control lets go of the old bitmap only once it holds the new one; it
+  // hands the old one back, and only then may it be deleted.
+  HBITMAP previous =
+      reinterpret_cast<HBITMAP>(SendMessageA(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+  if (previous != nullptr && previous != bitmap) DeleteObject(previous);
   if (bitmap == nullptr) {
     // A static paints nothing at all without a bitmap: the panel repaints the
     // place, or the deleted picture would stay on screen.
@@ -196,8 +224,31 @@ LRESULT CALLBACK AnswerBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPa
         RateAnswer(*quizDocument, panel, selected);
         return 1;
       }
-      if (wParam == VK_F2) SaveAnswers();
+      if (wParam == VK_F2) SaveAnswersAndTell(GetAncestor(box, GA_ROOT));
       break;
   }
   return CallWindowProcA(answerBoxPrevProc, box, message, wParam, lParam);
+}
+
+void RateFilledAnswers(HWND panel, const bool (&filled)[kMaxQuestions]) {
+  const int count = quizDocument->questionCount < kMaxQuestions ? quizDocument->questionCount : kMaxQuestions;
+  bool any = false;
+  for (int i = 0; i < count; ++i) any = any || filled[i];
+  if (!any) return;
+  // Rating reads the answer box: each answer goes through it, as at start,
+  // and the box then gets back what the player had typed, or the question's
+  // answer from the file when it was empty.
+  TextSlot typed = {};
+  GetDlgItemTextA(panel, IDC_ANSWER_BOX, typed, kTextSlotSize);
+  for (int i = 0; i < count; ++i) {
+    if (!filled[i] || i == currentQuestion) continue;
+    PutStoredAnswer(panel, i);
+    RateAnswer(*quizDocument, panel, i);
+  }
+  const bool current = currentQuestion >= 0 && currentQuestion < count;
+  if (current && filled[currentQuestion] && typed[0] == '\0') {
+    std::memcpy(typed, quizDocument->typedAnswers[currentQuestion], kTextSlotSize);
+  }
+  SetDlgItemTextA(panel, IDC_ANSWER_BOX, typed);
+  if (current) RateAnswer(*quizDocument, panel, currentQuestion);
 }

@@ -3,6 +3,8 @@
 // the list of pictures. It owns the current question and the picture shown.
 #include <windows.h>
 
+#include "quiz/limits.h"
+
 constexpr int IDC_PICTURE = 9907;
 constexpr int IDC_PREV_BUTTON = 9906;
 constexpr int IDC_NEXT_BUTTON = 9905;
@@ -19,3 +21,9 @@ void ShowQuestion(HWND panel, int index);
 // The answer box's subclass: Enter rates on release, F2 saves, Tab and Enter
 // never enter the text, focus selects it, losing focus rates it.
 LRESULT CALLBACK AnswerBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Rates the questions whose answers a late read of the answers file filled
+// in (`filled`, by question), so that the verdicts and the score count them;
+// the answer box keeps what the player typed, or takes the file's answer for
+// the question on show when it was empty.
+void RateFilledAnswers(HWND panel, const bool (&filled)[kMaxQuestions]);

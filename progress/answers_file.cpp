@@ -1,25 +1,113 @@
 #include "progress/answers_file.h"
 
+#include <cstring>
+
 #include "app/control_ids.h"
 #include "app/globals.h"
-#include "progress/answers_format.h"
 #include "quiz/quiz_document.h"
 
 AnswersWriteFunction answersFileWrite = WriteFile;
 
 namespace {
 
-// The prefix of the temporary file a save writes first, in the current directory.
-constexpr char kTemporaryPrefix[] = "ans";
+// The answers file existed at start but could not be read: it must not be
+// replaced by answers the player has not seen (see the header).
+bool keepUnreadFile = false;
+// The file beside the unread one has been read once this run, so that a file
+// left there by an earlier run is added to, never replaced.
+bool besideFileRead = false;
 
-// Writes every line into `file`; false as soon as one write fails or is short.
+enum class ReadState { kRead, kAbsent, kUnreadable };
+
+struct ReadOutcome {
+  ReadState state;
+  DWORD error;
+};
+
+AnswersFault FaultOf(DWORD error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+      return AnswersFault::kAccessDenied;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return AnswersFault::kDiskFull;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return AnswersFault::kInUse;
+    default:
+      return AnswersFault::kOther;
+  }
+}
+
+void Fail(AnswersResult& result, DWORD error) {
+  if (error == 0) error = ERROR_GEN_FAILURE;  // a failure that left no code still fails
+  result.fault = FaultOf(error);
+  result.error = error;
+}
+
+// The last error of a call that failed, never 0.
+DWORD FailureCode() {
+  const DWORD error = GetLastError();
+  return error != 0 ? error : ERROR_GEN_FAILURE;
+}
+
+// Reads `count` lines of the file `name` into `slots`. A missing or empty file
+// is absent and leaves every slot empty, as does one that cannot be read.
+ReadOutcome ReadAnswersFile(const char* name, TextSlot* slots, int count) {
+  HANDLE file =
+      CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = FailureCode();
+    ParseAnswers(nullptr, 0, slots, count);
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {ReadState::kAbsent, 0};
+    return {ReadState::kUnreadable, error};
+  }
+  ReadOutcome outcome = {ReadState::kRead, 0};
+  HANDLE mapping = nullptr;
+  const unsigned char* content = nullptr;
+  DWORD high = 0;
+  SetLastError(NO_ERROR);
+  const DWORD size = GetFileSize(file, &high);
+  if (size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) {
+    outcome = {ReadState::kUnreadable, FailureCode()};
+  } else if (high != 0) {
+    outcome = {ReadState::kUnreadable, ERROR_FILE_TOO_LARGE};
+  } else if (size == 0) {  // an empty file cannot be mapped and means no answers, like a missing one
+    outcome = {ReadState::kAbsent, 0};
+  } else {
+    mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (mapping != nullptr) content = static_cast<const unsigned char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+    if (content == nullptr) outcome = {ReadState::kUnreadable, FailureCode()};
+  }
+  ParseAnswers(content, content != nullptr ? size : 0, slots, count);
+  if (content != nullptr) UnmapViewOfFile(content);
+  if (mapping != nullptr) CloseHandle(mapping);
+  CloseHandle(file);
+  return outcome;
+}
+
+// Puts the answers read from a file into the questions the player left empty.
+void FillEmptySlots(QuizDocument& document, const TextSlot* fromFile, AnswersResult& result) {
+  for (int k = 0; k < document.questionCount && k < kMaxQuestions; ++k) {
+    if (document.typedAnswers[k][0] != '\0' || fromFile[k][0] == '\0') continue;
+    std::memcpy(document.typedAnswers[k], fromFile[k], kTextSlotSize);
+    result.filledFromFile[k] = true;
+  }
+}
+
+// Writes every line into `file`; false, with the last error set, as soon as
+// one write fails or comes back short.
 bool WriteAnswerLines(HANDLE file, const QuizDocument& document) {
   int lines = AnswersLineCount(document.answersPerQuestion, document.questionCount);
   for (int k = 0; k < lines; ++k) {
     char line[kAnswerLineSize];
     DWORD length = static_cast<DWORD>(FormatAnswerLine(document.typedAnswers[k], line));
     DWORD written = 0;
-    if (!answersFileWrite(file, line, length, &written, nullptr) || written != length) return false;
+    if (!answersFileWrite(file, line, length, &written, nullptr)) return false;
+    if (written != length) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
   }
   return true;
 }
@@ -27,6 +115,40 @@ bool WriteAnswerLines(HANDLE file, const QuizDocument& document) {
 bool IsReadOnlyFile(const char* name) {
   DWORD attributes = GetFileAttributesA(name);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// Writes the whole table to `target` through its one temporary file.
+void WriteAnswersFile(const char* target, const QuizDocument& document, AnswersResult& result) {
+  // A read-only file is kept, as Windows' rename does (Wine's would replace it).
+  if (IsReadOnlyFile(target)) {
+    result.fault = AnswersFault::kReadOnly;
+    result.error = ERROR_ACCESS_DENIED;
+    return;
+  }
+  // 1. Every line into the temporary file, then its bytes to disk.
+  AnswersName temporary;
+  AnswersTemporaryName(target, temporary);
+  HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    Fail(result, FailureCode());
+    return;
+  }
+  DWORD error = 0;
+  if (!WriteAnswerLines(file, document) || !FlushFileBuffers(file)) error = FailureCode();
+  if (!CloseHandle(file) && error == 0) error = FailureCode();
+  // 2. Only a complete file takes the target's place; otherwise it goes.
+  if (error == 0 && !MoveFileExA(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = FailureCode();
+  }
+  if (error != 0) {
+    DeleteFileA(temporary);
+    Fail(result, error);
+  }
+}
+
+void CopyName(const char* name, AnswersName& to) {
+  std::strncpy(to, name, kAnswersNameSize - 1);
+  to[kAnswersNameSize - 1] = '\0';
 }
 
 }  // namespace
@@ -39,49 +161,52 @@ void AnswersFileName(TextSlot& name) {
   AnswersNameFromPath(path, name);
 }
 
-void LoadAnswers(QuizDocument& document) {
+AnswersResult LoadAnswers(QuizDocument& document) {
+  AnswersResult result;
   TextSlot name;
   AnswersFileName(name);
-  HANDLE file =
-      CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  HANDLE mapping = nullptr;
-  const unsigned char* content = nullptr;
-  DWORD size = 0;
-  if (file != INVALID_HANDLE_VALUE) {
-    DWORD high = 0;
-    size = GetFileSize(file, &high);
-    // An empty file cannot be mapped and reads as no answers, like a missing one.
-    if (size != INVALID_FILE_SIZE && high == 0 && size > 0) {
-      mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    }
-    if (mapping != nullptr) content = static_cast<const unsigned char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
-  }
-  ParseAnswers(content, content != nullptr ? size : 0, document.typedAnswers, document.questionCount);
-  if (content != nullptr) UnmapViewOfFile(content);
-  if (mapping != nullptr) CloseHandle(mapping);
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  CopyName(name, result.file);
+  // A save that was cut short (the program killed, the power gone) leaves its
+  // temporary file; the answers file itself is whole, so the leftover goes.
+  AnswersName leftover;
+  AnswersTemporaryName(name, leftover);
+  DeleteFileA(leftover);
+  AnswersName beside;
+  AnswersBesideName(name, beside);
+  AnswersTemporaryName(beside, leftover);
+  DeleteFileA(leftover);
+
+  const ReadOutcome read = ReadAnswersFile(name, document.typedAnswers, document.questionCount);
+  keepUnreadFile = read.state == ReadState::kUnreadable;
+  besideFileRead = false;
+  if (keepUnreadFile) Fail(result, read.error);
+  return result;
 }
 
-void SaveAnswers() {
-  if (quizDocument == nullptr) return;
+AnswersResult SaveAnswers() {
+  AnswersResult result;
+  if (quizDocument == nullptr) return result;
+  QuizDocument& document = *quizDocument;
   TextSlot name;
   AnswersFileName(name);
-  // 1. A new, uniquely named file beside the old one (GetTempFileNameA creates it empty).
-  char temporaryName[MAX_PATH];
-  if (GetTempFileNameA(".", kTemporaryPrefix, 0, temporaryName) == 0) return;
-  // 2. Every line into it, then its bytes to disk.
-  bool complete = false;
-  HANDLE file = CreateFileA(temporaryName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file != INVALID_HANDLE_VALUE) {
-    complete = WriteAnswerLines(file, *quizDocument) && FlushFileBuffers(file);
-    if (!CloseHandle(file)) complete = false;
+  CopyName(name, result.file);
+  if (keepUnreadFile) {
+    TextSlot fromFile[kMaxQuestions];
+    const ReadOutcome read = ReadAnswersFile(name, fromFile, document.questionCount);
+    if (read.state != ReadState::kUnreadable) {
+      FillEmptySlots(document, fromFile, result);
+      keepUnreadFile = false;
+    } else {
+      AnswersBesideName(name, result.file);
+      result.besideUnreadFile = true;
+      if (!besideFileRead && ReadAnswersFile(result.file, fromFile, document.questionCount).state == ReadState::kRead) {
+        FillEmptySlots(document, fromFile, result);
+      }
+      besideFileRead = true;
+    }
   }
-  // 3. Only a complete file takes the old one's place; otherwise it goes. A
-  // read-only old file is kept, as Windows' rename does (Wine's would replace it).
-  if (complete && IsReadOnlyFile(name)) complete = false;
-  if (complete)
-    complete = MoveFileExA(temporaryName, name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
-  if (!complete) DeleteFileA(temporaryName);
+  WriteAnswersFile(result.file, document, result);
+  return result;
 }
 
 void StoreCurrentAnswer(HWND questionPanel) {

@@ -1,26 +1,62 @@
 #pragma once
 // The saved answers file on disk: named after the executable, in the current
-// directory, read once at start and written on close and on F2. None of these
-// operations reports anything; a file that cannot be read counts as empty, and
-// a save that cannot be completed leaves the previous file as it was.
+// directory, read once at start and written on close, on F2 and by "Sauver".
+// These operations show nothing themselves; they say what went wrong, and the
+// player's windows tell the player.
+//
+// What a player typed is never lost without a word:
+// - a file that exists but cannot be read at start is never replaced by
+//   answers the player has not seen: before the first save it is read again;
+//   if it can be read now, its answers fill the questions the player left
+//   empty and the save goes to it; if not, the save goes beside it (see
+//   AnswersBesideName) and the file stays as it is;
+// - a save writes a temporary file beside the target and puts it in the
+//   target's place only once every byte is written, so the previous file
+//   stays whole when anything fails, and the failure is reported.
 #include <windows.h>
 
+#include "progress/answers_format.h"
 #include "quiz/limits.h"
 
 class QuizDocument;
+
+// Why the file could not be read or written, in the terms the player is told.
+enum class AnswersFault {
+  kNone,          // done
+  kAccessDenied,  // Windows refused the access (rights, a directory in the way, ...)
+  kReadOnly,      // the answers file is marked read-only
+  kDiskFull,      // no room left on the disk
+  kInUse,         // another program holds the file open
+  kOther,         // any other failure; `error` says which
+};
+
+// The outcome of LoadAnswers or SaveAnswers.
+struct AnswersResult {
+  AnswersFault fault = AnswersFault::kNone;
+  DWORD error = 0;       // Windows' error code behind the fault, 0 when there is none
+  AnswersName file = {};  // the file read, or the file written (or that could not be)
+  // SaveAnswers only: the answers went beside the answers file, which still
+  // could not be read.
+  bool besideUnreadFile = false;
+  // SaveAnswers only: the answers file could be read at last, and its answers
+  // filled these questions, which the player had left empty.
+  bool filledFromFile[kMaxQuestions] = {};
+};
 
 // The bare file name: the executable's file name with its last three
 // characters replaced by "txt" (".txt" appended to a name shorter than three).
 void AnswersFileName(TextSlot& name);
 
-// Fills typedAnswers slots 0 to questionCount - 1 from the file in the
-// current directory; every slot is empty when the file is missing or unreadable.
-void LoadAnswers(QuizDocument& document);
+// Removes a leftover temporary file of an interrupted save, then fills
+// typedAnswers slots 0 to questionCount - 1 from the file in the current
+// directory. A missing or empty file means no answers yet (kNone, every slot
+// empty). A file that exists but cannot be read leaves every slot empty and
+// gives its fault; the saves that follow then protect it (see above).
+AnswersResult LoadAnswers(QuizDocument& document);
 
-// Writes the answers of quizDocument, one line per slot, to a new file beside
-// the old one and puts it in the old one's place only once every line is
-// written; on any failure the old file stays whole and the new one is removed.
-void SaveAnswers();
+// Writes the answers of quizDocument, one line per slot, as described above.
+// The result's fault is kNone when every line reached the disk.
+AnswersResult SaveAnswers();
 
 // Copies the text of the panel's answer box (at most 259 characters) into
 // slot currentQuestion of quizDocument's typedAnswers, as typed.

@@ -31,6 +31,26 @@ void AnswersNameFromPath(const char* path, TextSlot& name) {
   }
 }
 
+void AnswersTemporaryName(const char* name, AnswersName& temporary) {
+  static const char kSuffix[] = ".tmp";
+  size_t length = BoundedLength(name, kAnswersNameSize - sizeof kSuffix);
+  std::memcpy(temporary, name, length);
+  std::memcpy(temporary + length, kSuffix, sizeof kSuffix);
+}
+
+void AnswersBesideName(const char* name, AnswersName& beside) {
+  // "r\xE9ponses": the name is code page 1252 bytes, like every text of the player.
+  static const char kSuffix[] = " (nouvelles r\xE9ponses).txt";
+  size_t length = BoundedLength(name, kAnswersNameSize - sizeof kSuffix);
+  const char* extension = length >= 4 ? name + length - 4 : nullptr;
+  if (extension != nullptr && extension[0] == '.' && (extension[1] | 0x20) == 't' && (extension[2] | 0x20) == 'x' &&
+      (extension[3] | 0x20) == 't') {
+    length -= 4;
+  }
+  std::memcpy(beside, name, length);
+  std::memcpy(beside + length, kSuffix, sizeof kSuffix);
+}
+
 int AnswersLineCount(int answersPerQuestion, int questionCount) {
   if (questionCount <= 0) return 0;
   if (questionCount > kMaxQuestions) questionCount = kMaxQuestions;

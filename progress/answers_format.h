@@ -19,6 +19,21 @@ constexpr int kAnswerLineSize = kMaxTextLength + 2;
 // kMaxTextLength characters; `name` receives a bare file name.
 void AnswersNameFromPath(const char* path, TextSlot& name);
 
+// The names a save writes besides the answers file itself, in the same
+// directory: at most kAnswersNameSize - 1 characters and the terminator.
+constexpr int kAnswersNameSize = kTextSlotSize + 40;
+using AnswersName = char[kAnswersNameSize];
+
+// The one temporary file every save of `name` writes first: `name` with
+// ".tmp" appended ("quiz.txt" gives "quiz.txt.tmp").
+void AnswersTemporaryName(const char* name, AnswersName& temporary);
+
+// Where the answers go while the file `name` exists but cannot be read, so
+// that it is never replaced by answers the player has not seen: the name
+// without its ".txt" followed by " (nouvelles réponses).txt" in code page
+// 1252 ("quiz.txt" gives "quiz (nouvelles réponses).txt").
+void AnswersBesideName(const char* name, AnswersName& beside);
+
 // How many lines the file holds for a quiz: questionCount, twice that with
 // two answers per question (any other value of answersPerQuestion counts as
 // one), never more than the kMaxQuestions slots of the table.

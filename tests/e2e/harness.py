@@ -118,7 +118,19 @@ class Probe:
         return int(self.ask("exit", timeout_ms)[1][0])
 
     def resources(self):
+        """The player's memory and GDI figures; "gdiTable" counts the live
+        entries of its GDI handle table (-1 when unreadable), the only GDI
+        count under Wine, whose GetGuiResources says 0 ("gdi", "user")."""
         return dict(w.split("=") for w in self.ask("resources")[1])
+
+    def live_gdi_objects(self):
+        return int(self.resources()["gdiTable"])
+
+    def gdi_proof(self):
+        """Proves in the probe's own process that the GDI table count follows
+        objects made and deleted: before, with and after the new objects, and
+        how many were made. Raises ProbeError when it does not."""
+        return {k: int(v) for k, v in (w.split("=") for w in self.ask("gdi-proof")[1])}
 
     def close(self):
         try:

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/windows/gdi_objects.h"
+
 namespace {
 
 PROCESS_INFORMATION player = {};
@@ -201,15 +203,34 @@ void WaitForExit(long long milliseconds) {
   Reply("ok " + std::to_string(code));
 }
 
+// resources : the player's memory and GDI figures. GetGuiResources says 0
+// under Wine; gdiTable counts the live entries of the player's GDI handle
+// table (-1 when it cannot be read).
 void Resources() {
   PROCESS_MEMORY_COUNTERS memory = {};
   memory.cb = sizeof memory;
   GetProcessMemoryInfo(player.hProcess, &memory, sizeof memory);
   char line[256];
-  std::snprintf(line, sizeof line, "ok gdi=%lu user=%lu workingSet=%lu private=%lu",
+  std::snprintf(line, sizeof line, "ok gdi=%lu user=%lu workingSet=%lu private=%lu gdiTable=%d",
                 static_cast<unsigned long>(GetGuiResources(player.hProcess, GR_GDIOBJECTS)),
                 static_cast<unsigned long>(GetGuiResources(player.hProcess, GR_USEROBJECTS)),
-                static_cast<unsigned long>(memory.WorkingSetSize), static_cast<unsigned long>(memory.PagefileUsage));
+                static_cast<unsigned long>(memory.WorkingSetSize), static_cast<unsigned long>(memory.PagefileUsage),
+                LiveGdiObjects(player.hProcess));
+  Reply(line);
+}
+
+// gdi-proof : proves in the probe's own process that the GDI table count
+// follows reality (objects made and deleted) and gives the figures.
+void ProveGdiCounter() {
+  std::string why;
+  GdiCounterProof proof;
+  if (!ProveGdiCounterMoves(&why, &proof)) {
+    Reply("err " + why);
+    return;
+  }
+  char line[128];
+  std::snprintf(line, sizeof line, "ok before=%d with=%d after=%d created=%d", proof.before, proof.withObjects,
+                proof.after, proof.created);
   Reply(line);
 }
 
@@ -282,6 +303,8 @@ void Run(const std::vector<std::string>& w) {
     WaitForExit(ToNumber(arg(1)));
   } else if (verb == "resources") {
     Resources();
+  } else if (verb == "gdi-proof") {
+    ProveGdiCounter();
   } else if (verb == "kill") {
     TerminateProcess(player.hProcess, 99);
     Reply("ok");

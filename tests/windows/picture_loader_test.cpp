@@ -6,6 +6,10 @@
 #include <objbase.h>
 #include <psapi.h>
 
+#include <cstdio>
+#include <string>
+
+#include "tests/windows/gdi_objects.h"
 #include "tests/windows/message_box_watcher.h"
 
 namespace {
@@ -100,8 +104,18 @@ SIZE_T PrivateBytes() {
 }
 
 TEST(LoadPictureResource, RepeatedLoadsKeepNothingBehind) {
+  // The count must follow reality before a flat count means anything.
+  std::string why;
+  ASSERT_TRUE(ProveGdiCounterMoves(&why)) << why;
   for (int id : {401, 406, 407, 408}) DeleteObject(Load(id));  // first use may cache system objects
-  const DWORD objectsBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);  // 0 under Wine
+  const int objectsBefore = LiveGdiObjects();
+  ASSERT_GT(objectsBefore, 0);
+  // A picture kept is one object more, and deleting it gives it back.
+  HBITMAP kept = Load(401);
+  ASSERT_NE(nullptr, kept);
+  EXPECT_EQ(objectsBefore + 1, LiveGdiObjects()) << "one picture kept";
+  DeleteObject(kept);
+  EXPECT_EQ(objectsBefore, LiveGdiObjects()) << "the kept picture deleted";
   const SIZE_T bytesBefore = PrivateBytes();
   for (int round = 0; round < 10; ++round) {
     for (int id : {401, 402, 406, 407, 408}) {
@@ -109,7 +123,8 @@ TEST(LoadPictureResource, RepeatedLoadsKeepNothingBehind) {
       if (bitmap != nullptr) DeleteObject(bitmap);
     }
   }
-  EXPECT_EQ(objectsBefore, GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
+  std::printf("live GDI objects: %d before 50 loads, %d after (%s)\n", objectsBefore, LiveGdiObjects(), why.c_str());
+  EXPECT_EQ(objectsBefore, LiveGdiObjects()) << "GDI objects left behind by 50 loads";
   // One kept picture of 640 x 480 alone would be over a megabyte.
   EXPECT_LT(PrivateBytes(), bytesBefore + 512 * 1024);
 }

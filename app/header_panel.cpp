@@ -179,7 +179,6 @@ void SetupLinkLabel(HWND label) {
   description.lfWeight = FW_NORMAL;
   description.lfUnderline = 1;
   // The panel owns the font and deletes it when it is destroyed, with the label.
-  if (linkFont != nullptr) DeleteObject(linkFont);
   linkFont = CreateFontIndirectA(&description);
   SetFont(label, linkFont, false);
   SetClassLongPtrA(label, GCLP_HCURSOR,

@@ -14,12 +14,13 @@ const char kCaption[] = "Brolt information";
 const char kMainWindowFailed[] = "Erreur dans la cr\xE9" "ation de la fen\xEA" "tre principale";
 const char kPanelFailed[] = "Erreur dans la cr\xE9" "ation des panneaux du quiz";
 constexpr int kExitWindowFailed = 1;
+HWND mainWindow = nullptr;
 
 void Complain(const char* text) { MessageBoxA(nullptr, text, kCaption, MB_ICONINFORMATION); }
 
 // Creates the windows; false (after saying so) when one of them cannot be made.
 bool CreateWindows(HINSTANCE instance) {
-  HWND mainWindow = CreateWindowExA(0, kMainWindowClass, quizDocument->title, WS_OVERLAPPED | WS_SYSMENU,
+  mainWindow = CreateWindowExA(0, kMainWindowClass, quizDocument->title, WS_OVERLAPPED | WS_SYSMENU,
                                     CW_USEDEFAULT, CW_USEDEFAULT, kMainWindowWidth, kMainWindowHeight, nullptr,
                                     nullptr, instance, nullptr);
   if (mainWindow == nullptr) {
@@ -74,6 +75,10 @@ void StopPlayer() {
   questionPanelWindow = nullptr;
   if (headerPanelWindow != nullptr) DestroyWindow(headerPanelWindow);  // deletes headerBrush and the link font
   headerPanelWindow = nullptr;
+  // Last the main window, so that the process holds nothing of the player's
+  // any more (its destruction posts a quit that no loop reads).
+  if (mainWindow != nullptr) DestroyWindow(mainWindow);
+  mainWindow = nullptr;
   DeleteObject(mainBrush);
   mainBrush = nullptr;
   delete quizDocument;

@@ -9,5 +9,5 @@ int StartPlayer(HINSTANCE instance);
 
 // Tears down in order what StartPlayer made: the question panel (which
 // deletes its picture), the header panel (its brush and font), the main
-// window's brush, and the quiz record. The main window goes with the process.
+// window, its brush, and the quiz record.
 void StopPlayer();

@@ -142,4 +142,38 @@ TEST(AnswersName, LongestPathStaysInsideTheSlot) {
   EXPECT_EQ(path.substr(0, kMaxTextLength - 3) + "txt", name);
 }
 
+// The files a save writes besides the answers file: one temporary name, and
+// the name used while the answers file cannot be read.
+TEST(AnswersName, TemporaryAndBesideNamesComeFromTheAnswersFile) {
+  struct Case {
+    const char* name;
+    const char* temporary;
+    const char* beside;
+  } cases[] = {
+      {"quiz.txt", "quiz.txt.tmp", "quiz (nouvelles r\xE9ponses).txt"},
+      {"QUIZ.TXT", "QUIZ.TXT.tmp", "QUIZ (nouvelles r\xE9ponses).txt"},
+      {"ab.txt", "ab.txt.tmp", "ab (nouvelles r\xE9ponses).txt"},
+      {"program", "program.tmp", "program (nouvelles r\xE9ponses).txt"},
+      {"txt", "txt.tmp", "txt (nouvelles r\xE9ponses).txt"},
+  };
+  for (const Case& c : cases) {
+    AnswersName temporary;
+    AnswersName beside;
+    AnswersTemporaryName(c.name, temporary);
+    AnswersBesideName(c.name, beside);
+    EXPECT_STREQ(c.temporary, temporary) << c.name;
+    EXPECT_STREQ(c.beside, beside) << c.name;
+  }
+}
+
+TEST(AnswersName, LongestNameKeepsItsDerivedNamesInsideTheirBuffers) {
+  const std::string longest(kMaxTextLength, 'n');
+  AnswersName temporary;
+  AnswersName beside;
+  AnswersTemporaryName(longest.c_str(), temporary);
+  AnswersBesideName(longest.c_str(), beside);
+  EXPECT_EQ(longest + ".tmp", temporary);
+  EXPECT_EQ(longest + " (nouvelles r\xE9ponses).txt", beside);
+}
+
 }  // namespace

@@ -19,6 +19,26 @@ namespace {
 
 // This program is answers_file_test.exe, so its answers file is:
 constexpr char kFileName[] = "answers_file_test.txt";
+// The one temporary file of its saves, and where the answers go while the
+// answers file cannot be read.
+constexpr char kTemporaryName[] = "answers_file_test.txt.tmp";
+constexpr char kBesideName[] = "answers_file_test (nouvelles r\xe9ponses).txt";
+
+// Holds a file open without sharing, as another program can, until destroyed.
+class FileLock {
+ public:
+  explicit FileLock(const char* name)
+      : handle_(CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~FileLock() { Release(); }
+  bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
+  void Release() {
+    if (Held()) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE handle_;
+};
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -47,6 +67,7 @@ class AnswersFile : public ::testing::Test {
     quiz->questionCount = 3;
     quiz->answersPerQuestion = 1;
     quizDocument = quiz;
+    LoadAnswers(*quiz);  // an empty directory: no answers yet, and nothing of an earlier test to protect
   }
   void TearDown() override {
     answersFileWrite = WriteFile;
@@ -301,6 +322,157 @@ TEST_F(StoreAnswer, StoredAnswerIsWhatTheSaveWrites) {
   StoreCurrentAnswer(panel);
   SaveAnswers();
   EXPECT_EQ("\r\ntulipe\r\n\r\n", ReadAll(kFileName));
+}
+
+// A file that exists but cannot be read at start is never replaced by
+// answers the player did not see, and the new answers are not lost either.
+TEST_F(AnswersFile, FileUnreadableAtStartIsNeverReplaced) {
+  const std::string saved = "CHAT\r\nCHIEN\r\nLAPIN\r\n";
+  WriteFileBytes(kFileName, saved);
+  FileLock lock(kFileName);
+  ASSERT_TRUE(lock.Held());
+  AnswersResult loaded = LoadAnswers(*quiz);
+  EXPECT_EQ(AnswersFault::kInUse, loaded.fault);
+  EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), loaded.error);
+  EXPECT_STREQ(kFileName, loaded.file);
+  EXPECT_EQ((Lines{"", "", ""}), std::vector<std::string>(quiz->typedAnswers, quiz->typedAnswers + 3));
+
+  // Still locked at the first save: the answers go beside it.
+  SetAnswers({"", "LOUP", ""});
+  AnswersResult beside = SaveAnswers();
+  EXPECT_EQ(AnswersFault::kNone, beside.fault);
+  EXPECT_TRUE(beside.besideUnreadFile);
+  EXPECT_STREQ(kBesideName, beside.file);
+  lock.Release();
+  EXPECT_EQ(saved, ReadAll(kFileName));
+  EXPECT_EQ("\r\nLOUP\r\n\r\n", ReadAll(kBesideName));
+
+  // Readable at the next save: its answers fill what the player left empty,
+  // and the save goes to it.
+  AnswersResult merged = SaveAnswers();
+  EXPECT_EQ(AnswersFault::kNone, merged.fault);
+  EXPECT_FALSE(merged.besideUnreadFile);
+  EXPECT_STREQ(kFileName, merged.file);
+  EXPECT_EQ("CHAT\r\nLOUP\r\nLAPIN\r\n", ReadAll(kFileName));
+  EXPECT_TRUE(merged.filledFromFile[0]);
+  EXPECT_FALSE(merged.filledFromFile[1]) << "the player's own answer wins";
+  EXPECT_TRUE(merged.filledFromFile[2]);
+
+  // From then on the file is the player's as usual.
+  SetAnswers({"", "", ""});
+  EXPECT_FALSE(SaveAnswers().filledFromFile[0]);
+  EXPECT_EQ("\r\n\r\n\r\n", ReadAll(kFileName));
+}
+
+TEST_F(AnswersFile, FileReadableAgainAtTheFirstSaveIsMergedNotReplaced) {
+  WriteFileBytes(kFileName, "CHAT\r\n\r\nLAPIN\r\n");
+  {
+    FileLock lock(kFileName);
+    ASSERT_TRUE(lock.Held());
+    EXPECT_EQ(AnswersFault::kInUse, LoadAnswers(*quiz).fault);
+  }
+  SetAnswers({"CHIOT", "", ""});
+  const AnswersResult result = SaveAnswers();
+  EXPECT_EQ(AnswersFault::kNone, result.fault);
+  EXPECT_EQ("CHIOT\r\n\r\nLAPIN\r\n", ReadAll(kFileName));
+  EXPECT_EQ((Lines{kFileName}), Entries(directory)) << "nothing beside it";
+}
+
+// A second run that cannot read the file either adds to what the first one
+// saved beside it.
+TEST_F(AnswersFile, FileBesideFromAnEarlierRunIsAddedTo) {
+  WriteFileBytes(kFileName, "old\r\n");
+  WriteFileBytes(kBesideName, "EARLIER\r\n\r\n\r\n");
+  FileLock lock(kFileName);
+  ASSERT_TRUE(lock.Held());
+  LoadAnswers(*quiz);
+  SetAnswers({"", "", "NOW"});
+  const AnswersResult result = SaveAnswers();
+  EXPECT_TRUE(result.besideUnreadFile);
+  EXPECT_TRUE(result.filledFromFile[0]);
+  EXPECT_EQ("EARLIER\r\n\r\nNOW\r\n", ReadAll(kBesideName));
+  lock.Release();
+  EXPECT_EQ("old\r\n", ReadAll(kFileName));
+}
+
+// A missing or empty file is no answers yet: nothing to protect.
+TEST_F(AnswersFile, MissingOrEmptyFileIsNotAFault) {
+  EXPECT_EQ(AnswersFault::kNone, LoadAnswers(*quiz).fault);
+  WriteFileBytes(kFileName, "");
+  EXPECT_EQ(AnswersFault::kNone, LoadAnswers(*quiz).fault);
+  SetAnswers({"a", "", ""});
+  const AnswersResult result = SaveAnswers();
+  EXPECT_FALSE(result.besideUnreadFile);
+  EXPECT_EQ("a\r\n\r\n\r\n", ReadAll(kFileName));
+}
+
+// Every save goes through one temporary name next to the file; one left by
+// an interrupted save is removed at start.
+TEST_F(AnswersFile, OneTemporaryNameAndNoLeftover) {
+  WriteFileBytes(kTemporaryName, "half a sav");
+  WriteFileBytes(kFileName, "whole\r\n");
+  EXPECT_EQ((Lines{"whole", "", ""}), Load());
+  EXPECT_EQ((Lines{kFileName}), Entries(directory)) << "the leftover went at start";
+  for (int save = 0; save < 5; ++save) {
+    SetAnswers({"save " + std::to_string(save), "", ""});
+    SaveAnswers();
+  }
+  EXPECT_EQ((Lines{kFileName}), Entries(directory));
+  // The temporary file is the one held open while a save writes: held by
+  // another program, the save fails and says so, and the file stays whole.
+  WriteFileBytes(kTemporaryName, "");
+  {
+    HANDLE holder = CreateFileA(kTemporaryName, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+    SetAnswers({"blocked", "", ""});
+    EXPECT_EQ(AnswersFault::kInUse, SaveAnswers().fault);
+    CloseHandle(holder);
+  }
+  EXPECT_EQ("save 4\r\n\r\n\r\n", ReadAll(kFileName));
+}
+
+// A save that fails says why, in the terms the player is told, and leaves the
+// previous file whole.
+TEST_F(AnswersFile, FailedSaveSaysWhy) {
+  struct Case {
+    const char* what;
+    void (*arrange)();
+    AnswersFault fault;
+  } cases[] = {
+      {"read-only file", [] { SetFileAttributesA(kFileName, FILE_ATTRIBUTE_READONLY); }, AnswersFault::kReadOnly},
+      {"disk full",
+       [] {
+         writesBeforeFailure = 1;
+         failShort = false;
+         answersFileWrite = FailingWrite;
+       },
+       AnswersFault::kDiskFull},
+      {"short write",
+       [] {
+         writesBeforeFailure = 1;
+         failShort = true;
+         answersFileWrite = FailingWrite;
+       },
+       AnswersFault::kOther},
+      // A directory where the temporary file must go: Windows refuses access.
+      {"access refused", [] { CreateDirectoryA(kTemporaryName, nullptr); }, AnswersFault::kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(kFileName, kOldContent);
+    c.arrange();
+    SetAnswers({"nouvelle", "x", "y"});
+    const AnswersResult result = SaveAnswers();
+    EXPECT_EQ(static_cast<int>(c.fault), static_cast<int>(result.fault)) << c.what << ", error " << result.error;
+    EXPECT_NE(0u, result.error) << c.what;
+    EXPECT_STREQ(kFileName, result.file) << c.what;
+    EXPECT_EQ(kOldContent, ReadAll(kFileName)) << c.what;
+    answersFileWrite = WriteFile;
+    SetFileAttributesA(kFileName, FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryA(kTemporaryName);
+    EXPECT_EQ((Lines{kFileName}), Entries(directory)) << c.what;
+  }
+  EXPECT_EQ(AnswersFault::kNone, SaveAnswers().fault);
+  EXPECT_EQ("nouvelle\r\nx\r\ny\r\n", ReadAll(kFileName));
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 #pragma once
 // Watches for message boxes of this process while a test runs: a thread finds
-// each one, reads its caption, text, buttons, icon and owner, and clicks OK,
-// so that a test can check what the player said (or that it said nothing)
-// without a person.
+// each one, reads its caption, text, buttons, icon and owner, and clicks the
+// answer the test chose for it (OK by default), so that a test can check what
+// the player said and asked (or that it said nothing) without a person.
 #include <windows.h>
 
 #include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 struct SeenMessageBox {
@@ -18,11 +19,15 @@ struct SeenMessageBox {
   int visibleIcons = 0;  // icon statics that hold an icon
   bool okButton = false;
   bool hasOwner = false;
+  std::vector<int> buttonIds;  // the ids of the visible buttons (IDOK, IDYES, ...), in window order
 };
 
 class MessageBoxWatcher {
  public:
-  MessageBoxWatcher() : thread_([this] { Watch(); }) {}
+  // `answers`: the button to click in each box, in order; OK (or closing the
+  // box) for the boxes after them.
+  explicit MessageBoxWatcher(std::vector<int> answers = {})
+      : answers_(std::move(answers)), thread_([this] { Watch(); }) {}
   ~MessageBoxWatcher() { Stop(); }
   // Every box seen so far, in order.
   std::vector<SeenMessageBox> Seen() {
@@ -52,6 +57,7 @@ class MessageBoxWatcher {
     if (isStatic && text[0] != '\0') seen.text += text;
     if (lstrcmpiA(className, "Button") == 0) {
       ++seen.visibleButtons;
+      seen.buttonIds.push_back(GetDlgCtrlID(child));
       if (GetDlgCtrlID(child) == IDOK) seen.okButton = true;
     }
     return TRUE;
@@ -82,16 +88,19 @@ class MessageBoxWatcher {
       seen.caption = caption;
       seen.hasOwner = GetWindow(box, GW_OWNER) != nullptr;
       EnumChildWindows(box, ReadChild, reinterpret_cast<LPARAM>(&seen));
+      size_t number;
       {
         std::lock_guard<std::mutex> lock(mutex_);
+        number = seen_.size();
         seen_.push_back(seen);
       }
-      HWND ok = GetDlgItem(box, IDOK);
-      PostMessageA(ok != nullptr ? ok : box, ok != nullptr ? BM_CLICK : WM_CLOSE, 0, 0);
+      HWND button = GetDlgItem(box, number < answers_.size() ? answers_[number] : IDOK);
+      PostMessageA(button != nullptr ? button : box, button != nullptr ? BM_CLICK : WM_CLOSE, 0, 0);
       for (int wait = 0; wait < 500 && IsWindow(box); ++wait) Sleep(10);
     }
   }
 
+  const std::vector<int> answers_;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::vector<SeenMessageBox> seen_;

@@ -132,6 +132,13 @@ class Probe:
         how many were made. Raises ProbeError when it does not."""
         return {k: int(v) for k, v in (w.split("=") for w in self.ask("gdi-proof")[1])}
 
+    def hold(self, path):
+        """Opens a file without sharing and keeps it open, as another program can."""
+        self.ask("hold", hexlify(windows_path(path).encode()))
+
+    def release(self):
+        self.ask("release")
+
     def close(self):
         try:
             self.ask("kill")

@@ -17,6 +17,8 @@
 namespace {
 
 PROCESS_INFORMATION player = {};
+// A file held open without sharing, as another program can hold one.
+HANDLE heldFile = INVALID_HANDLE_VALUE;
 
 std::string Hex(const std::string& bytes) {
   static const char digits[] = "0123456789abcdef";
@@ -305,6 +307,14 @@ void Run(const std::vector<std::string>& w) {
     Resources();
   } else if (verb == "gdi-proof") {
     ProveGdiCounter();
+  } else if (verb == "hold") {
+    if (heldFile != INVALID_HANDLE_VALUE) CloseHandle(heldFile);
+    heldFile = CreateFileA(Unhex(arg(1)).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    Reply(heldFile != INVALID_HANDLE_VALUE ? "ok" : "err hold " + std::to_string(GetLastError()));
+  } else if (verb == "release") {
+    if (heldFile != INVALID_HANDLE_VALUE) CloseHandle(heldFile);
+    heldFile = INVALID_HANDLE_VALUE;
+    Reply("ok");
   } else if (verb == "kill") {
     TerminateProcess(player.hProcess, 99);
     Reply("ok");

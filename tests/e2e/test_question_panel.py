@@ -28,6 +28,10 @@ class PanelTest(PlayerTest):
             (self.directory / ANSWERS_FILE).write_bytes(b"".join(line + b"\r\n" for line in saved_lines))
         self.main = self.start_player()
         settle(0.5)
+        self.find_panels()
+
+    def find_panels(self):
+        """The two panels of the player's main window, and their controls by id."""
         children = self.probe.children(self.main.handle)
         panels = [w for p, w in children if p == self.main.handle and w.class_name == "#32770"]
         self.header = next(w for w in panels if w.height == 49)

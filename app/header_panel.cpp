@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/control_ids.h"
+#include "common/control_ids.h"
 #include "app/globals.h"
 #include "app/saving.h"
 #include "progress/answers_file.h"

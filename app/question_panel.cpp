@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/control_ids.h"
+#include "common/control_ids.h"
+#include "common/quiz_format.h"
 #include "app/globals.h"
 #include "app/saving.h"
 #include "checking/rate_answer.h"
@@ -16,9 +17,6 @@ WNDPROC answerBoxPrevProc = nullptr;
 
 namespace {
 
-constexpr int kFirstPictureId = 401;
-constexpr int kPictureBoxWidth = 640;
-constexpr int kPictureBoxHeight = 480;
 // EM_SETSEL's end for "the whole answer": every answer that fits a slot.
 constexpr int kAnswerSelectionEnd = 260;
 // Posted to the panel once it starts when the answers file could not be read,
@@ -185,8 +183,8 @@ INT_PTR CALLBACK QuestionPanelProc(HWND panel, UINT message, WPARAM wParam, LPAR
 
 void ShowQuestion(HWND panel, int index) {
   HWND picture = GetDlgItem(panel, IDC_PICTURE);
-  HBITMAP bitmap = LoadPictureResource(nullptr, MAKEINTRESOURCEA(kFirstPictureId + index), "IMG", kPictureBoxWidth,
-                                       kPictureBoxHeight);
+  HBITMAP bitmap = LoadPictureResource(nullptr, MAKEINTRESOURCEA(PictureResourceId(index)), kPictureResourceType,
+                                       kPictureBoxWidth, kPictureBoxHeight);
   // The control lets go of the old bitmap only once it holds the new one; it
   // hands the old one back, and only then may it be deleted.
   HBITMAP previous =

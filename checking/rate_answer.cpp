@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/control_ids.h"
+#include "common/control_ids.h"
 #include "checking/verdict.h"
 #include "quiz/quiz_document.h"
 

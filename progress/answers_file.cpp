@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/control_ids.h"
+#include "common/control_ids.h"
 #include "app/globals.h"
 #include "quiz/quiz_document.h"
 

@@ -20,8 +20,6 @@ constexpr char kWebAddress[] = QUIZ_WEB_ADDRESS;
 static_assert(sizeof kWebAddress <= kWebAddressSize, "the web address has at most 24 characters");
 constexpr char kVersionText[] = "Réalisé avec la version 2.2";
 
-constexpr char kResourceType[] = "PATCH";
-
 // Unpacked bytes of one resource, owned: released with free() as the codec asks.
 struct Unpacked {
   unsigned char* bytes = nullptr;
@@ -33,7 +31,7 @@ struct Unpacked {
 // A missing resource is unpacked as an empty input, and so fails. Returns the
 // codec's result; `unpacked` holds the bytes on LZW_OK.
 int UnpackResource(int id, Unpacked& unpacked) {
-  HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(id), kResourceType);
+  HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(id), kQuizResourceType);
   DWORD size = resource != nullptr ? SizeofResource(nullptr, resource) : 0;
   HGLOBAL loaded = size > 0 ? LoadResource(nullptr, resource) : nullptr;
   const unsigned char* packed = loaded != nullptr ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
@@ -41,13 +39,12 @@ int UnpackResource(int id, Unpacked& unpacked) {
   size_t reported = 0;
   int result = LzwDecode(packed, size, &unpacked.bytes, &reported);
   if (loaded != nullptr) FreeResource(loaded);
-  if (result == LZW_OK && reported < 2) result = LZW_ERR_STREAM;  // the length is the count plus 2
-  if (result == LZW_OK) unpacked.size = reported - 2;
+  if (result == LZW_OK && !UnpackedCount(reported, &unpacked.size)) result = LZW_ERR_STREAM;
   return result;
 }
 
 bool HasPayloadResource() {
-  HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_QUIZ_PAYLOAD), kResourceType);
+  HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_QUIZ_PAYLOAD), kQuizResourceType);
   return resource != nullptr && SizeofResource(nullptr, resource) > 0;
 }
 

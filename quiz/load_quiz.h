@@ -2,11 +2,9 @@
 // Fills the quiz record from the running executable's packed resources.
 #include <windows.h>
 
-class QuizDocument;
+#include "common/quiz_format.h"
 
-// The two resources of type "PATCH" that carry a quiz.
-constexpr int IDR_QUIZ_PAYLOAD = 104;  // counts, header texts, questions, hints, panel colour
-constexpr int IDR_REWARD_CODES = 105;  // one reward code line per score
+class QuizDocument;
 
 // The two messages LoadQuiz may show, with the caption "Brolt" (code page 1252).
 extern const char kPayloadErrorText[];  // "Erreur dans le décryptage des reponses"

@@ -25,12 +25,6 @@ int ReadField(ByteReader& reader, TextSlot& destination) {
   return SkipByte(reader);
 }
 
-// Leaves the destination untouched; used for the second text of a hint pair.
-int SkipField(ByteReader& reader) {
-  TextSlot dropped;
-  return ReadField(reader, dropped);
-}
-
 // --- the payload's parts, in the order they come ------------------------------
 
 int ReadCounts(ByteReader& reader, QuizPayload& payload) {
@@ -73,7 +67,7 @@ int ReadHints(ByteReader& reader, QuizPayload& payload) {
   if (mode != 2 && mode != 3 && mode != 4) return PAYLOAD_OK;  // no hint texts follow
   for (int k = 0; k < payload.questionCount; ++k) {
     int result = ReadField(reader, payload.questions[k].hint);
-    if (result == PAYLOAD_OK && mode == 3) result = SkipField(reader);
+    if (result == PAYLOAD_OK && mode == 3) result = ReadField(reader, payload.questions[k].secondHint);
     if (result != PAYLOAD_OK) return result;
   }
   return PAYLOAD_OK;

@@ -12,6 +12,8 @@
 //   answer only when a is 2, third text); the hint mode byte h; the hint block
 //   (h 3: n pairs of texts, the first of each kept; h 2 or 4: n texts; else
 //   none); the red, green and blue bytes; anything after is unread.
+//   The player keeps the first text of each hint pair; the quiz builder reads
+//   the second one too, to give an author's quiz back whole.
 // Codes layout: n lines, each a code ended by CR plus one more byte (LF).
 #include <cstddef>
 
@@ -38,7 +40,8 @@ struct PayloadQuestion {
   TextSlot answer;
   TextSlot altAnswer;  // empty unless the payload has two answers per question
   TextSlot thirdText;
-  TextSlot hint;  // empty unless the hint mode brings texts
+  TextSlot hint;        // empty unless the hint mode brings texts
+  TextSlot secondHint;  // hint mode 3 only: the second text of the pair, which the player does not use
 };
 
 // Everything the payload says, before it goes into the quiz record.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/quiz_format.h"
+
 namespace {
 
 HFONT CreateFontOf(int height, int weight, BYTE italic) {
@@ -26,10 +28,10 @@ QuizDocument::QuizDocument() {
   std::strcpy(title, "nom du brolt");
   std::strcpy(author, " createur");
   questionCount = 2;
-  panelRed = 0x5A;
-  panelGreen = 0x5F;
-  panelBlue = 0x96;
-  panelBrush = CreateSolidBrush(0x00965F5A);
+  panelRed = kDefaultPanelRed;
+  panelGreen = kDefaultPanelGreen;
+  panelBlue = kDefaultPanelBlue;
+  panelBrush = CreateSolidBrush(RGB(kDefaultPanelRed, kDefaultPanelGreen, kDefaultPanelBlue));
   panelColor = 0x00969BFF;  // not the brush's colour: only a loaded quiz makes the two agree
   answersPerQuestion = 1;
   hintMode = 0;

@@ -23,19 +23,13 @@
 #include <string>
 #include <vector>
 
+#include "common/quiz_format.h"
 #include "quiz/limits.h"
 
 constexpr char kManifestName[] = "quiz.txt";
 
-// The player's box for pictures, and the size authors should draw at.
-constexpr int kPictureBoxWidth = 640;
-constexpr int kPictureBoxHeight = 480;
-constexpr int kAuthoredPictureWidth = 800;
-constexpr int kAuthoredPictureHeight = 600;
-
-// What the manifest leaves out.
+// What the manifest leaves out (the panel colour: kDefaultPanelRed, ... of the quiz format).
 constexpr int kDefaultVariant = 0;
-constexpr unsigned char kDefaultPanelRed = 90, kDefaultPanelGreen = 95, kDefaultPanelBlue = 150;
 
 // The variant is stored plus one in a byte.
 constexpr int kMinVariant = -1;

@@ -108,8 +108,10 @@ TEST(Payload, HintModesChooseTheHintBlock) {
     std::string block;
     const char* hint0;
     const char* hint1;
+    const char* second0 = "";  // the second texts of mode 3's pairs
+    const char* second1 = "";
   } cases[] = {
-      {3, "h1|drop1|h2|drop2|", "h1", "h2"},
+      {3, "h1|second1|h2|second2|", "h1", "h2", "second1", "second2"},
       {2, "h1|h2|", "h1", "h2"},
       {4, "h1|h2|", "h1", "h2"},
       {0, "", "", ""},
@@ -124,6 +126,8 @@ TEST(Payload, HintModesChooseTheHintBlock) {
     EXPECT_EQ(c.mode, p.hintMode);
     EXPECT_STREQ(c.hint0, p.questions[0].hint) << c.mode;
     EXPECT_STREQ(c.hint1, p.questions[1].hint) << c.mode;
+    EXPECT_STREQ(c.second0, p.questions[0].secondHint) << c.mode;
+    EXPECT_STREQ(c.second1, p.questions[1].secondHint) << c.mode;
     EXPECT_EQ(10, p.red) << c.mode;
     EXPECT_EQ(20, p.green) << c.mode;
     EXPECT_EQ(30, p.blue) << c.mode;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/control_ids.h"
+#include "common/control_ids.h"
 #include "app/globals.h"
 #include "quiz/quiz_document.h"
 #include "tests/windows/test_files.h"

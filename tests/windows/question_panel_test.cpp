@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/control_ids.h"
+#include "common/control_ids.h"
 #include "app/globals.h"
 #include "app/header_panel.h"
 #include "app/player.h"

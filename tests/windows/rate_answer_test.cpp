@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/control_ids.h"
+#include "common/control_ids.h"
 #include "quiz/quiz_document.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
-// Control ids shared by the panels, the rating and the saved answers.
+// Control ids that cross subsystem borders: the panels create these controls,
+// the rating writes the verdict, score and code, and the saved answers read
+// the answer box. Portable: no windows.h.
 constexpr int IDC_CODE_FIELD = 30;       // header: the reward code earned
 constexpr int IDC_SCORE = 32;            // header: " found / count"
 constexpr int IDC_ANSWER_BOX = 9000;     // question panel: the typed answer

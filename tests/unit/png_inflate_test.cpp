@@ -170,7 +170,10 @@ TEST(PngInflate, RefusesDamagedFixedCodeStreams) {
       {"literal/length symbol 287", [](BitWriter& b) { b.FixedSymbol(0), b.FixedSymbol(287); }},
       {"distance symbol 30", [](BitWriter& b) { b.FixedSymbol(0), b.FixedSymbol(257), b.Code(30, 5); }},
       {"distance symbol 31", [](BitWriter& b) { b.FixedSymbol(0), b.FixedSymbol(257), b.Code(31, 5); }},
-      {"match before the start", [](BitWriter& b) { b.FixedSymbol(0), b.FixedMatch(3, 2); }},
+      // Two bytes out, then a match reaching three back: the image's five
+      // bytes and an end of block, so only the distance is wrong.
+      {"match before the start",
+       [](BitWriter& b) { b.FixedSymbol(0), b.FixedSymbol(1), b.FixedMatch(3, 3), b.FixedSymbol(256); }},
       {"more bytes than the image", [](BitWriter& b) { b.FixedSymbol(0), b.FixedMatch(5, 1), b.FixedSymbol(256); }},
       {"fewer bytes than the image", [](BitWriter& b) { b.FixedSymbol(0), b.FixedMatch(3, 1), b.FixedSymbol(256); }},
   };
@@ -179,7 +182,8 @@ TEST(PngInflate, RefusesDamagedFixedCodeStreams) {
     EXPECT_FALSE(d.ok) << c.what;
     EXPECT_EQ(kPngErrorDamaged, d.errorCode) << c.what;
   }
-  // The reference: exactly the image's bytes.
+  // The references: exactly the image's bytes, and the same match as "match
+  // before the start" reaching back only as far as the start.
   const Decoded good = DecodeFixed(4, 1,
                                    [](BitWriter& b) {
                                      b.FixedSymbol(0);
@@ -189,6 +193,16 @@ TEST(PngInflate, RefusesDamagedFixedCodeStreams) {
                                    },
                                    {0, 1, 1, 1, 1});
   EXPECT_TRUE(good.ok);
+  const Decoded fromTheStart = DecodeFixed(4, 1,
+                                           [](BitWriter& b) {
+                                             b.FixedSymbol(0);
+                                             b.FixedSymbol(1);
+                                             b.FixedMatch(3, 2);
+                                             b.FixedSymbol(256);
+                                           },
+                                           {0, 1, 0, 1, 0});
+  ASSERT_TRUE(fromTheStart.ok);
+  EXPECT_EQ(Bytes({0, 1, 0, 1, 0}), fromTheStart.raw);
 }
 
 TEST(PngInflate, RefusesDamagedBlockFraming) {

@@ -1,6 +1,9 @@
 # Player executables for the end-to-end tests: the real player (its entry,
 # windows and resources) with a fixture quiz packed into "PATCH" 104 and 105
 # and the pictures of a .rc script. Included from tests/CMakeLists.txt.
+# The resources are packed again whenever the quiz or either host tool
+# (quiz-fixture, lzw-pack in QUIZ_HOST_TOOLS_DIR) changes, so a changed encoder
+# is what the end-to-end tests play.
 #
 # quiz_add_player_fixture(name quiz-file pictures-rc) makes the target <name>.
 function(quiz_add_player_fixture name quiz pictures)
@@ -16,7 +19,8 @@ function(quiz_add_player_fixture name quiz pictures)
     add_custom_command(OUTPUT ${out}/${id}.lzw
                        COMMAND ${QUIZ_HOST_TOOLS_DIR}/quiz-fixture ${quiz} ${section} ${out}/${id}.bin
                        COMMAND ${QUIZ_HOST_TOOLS_DIR}/lzw-pack ${out}/${id}.bin ${out}/${id}.lzw
-                       DEPENDS ${quiz} COMMENT "Player fixture ${name}: resource ${id}" VERBATIM)
+                       DEPENDS ${quiz} ${QUIZ_HOST_TOOLS_DIR}/quiz-fixture ${QUIZ_HOST_TOOLS_DIR}/lzw-pack
+                       COMMENT "Player fixture ${name}: resource ${id}" VERBATIM)
     list(APPEND resources ${out}/${id}.lzw)
   endforeach()
   set(rc ${out}/quiz.rc)

@@ -7,12 +7,18 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUIZ_BUILD_DIR:-$root/build}"
 
+jobs="$(nproc)"
+
 bash "$root/scripts/setup.sh"
-if [ ! -f "$build/win/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-fi
-# Only what playing needs: the builder, which carries the player.
-cmake --build "$build/win" -j "$(nproc)" --target quiz-builder >/dev/null
+# The trees are configured as test.sh configures them, so that either command
+# may come first. Only what playing needs is built: the release tree's two
+# host tools, which the Windows tree's configuration names, then the builder,
+# which carries the player.
+source "$root/scripts/trees.sh"
+configure_tree release
+build_tree release lzw-pack quiz-fixture
+configure_tree win
+build_tree win quiz-builder
 
 player="$build/win/samples/dessins.exe"
 build_sample() {

@@ -9,21 +9,11 @@ jobs="$(nproc)"
 
 bash "$root/scripts/setup.sh"
 
-configure() {  # tree, extra cmake arguments...
-  local tree="$1"; shift
-  if [ ! -f "$build/$tree/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build/$tree" -G Ninja "$@" >"$build/$tree.configure.log" 2>&1 \
-      || { cat "$build/$tree.configure.log"; exit 1; }
-  fi
-  cmake --build "$build/$tree" -j "$jobs" >"$build/$tree.build.log" 2>&1 \
-    || { tail -n 60 "$build/$tree.build.log"; echo "build of $tree failed (log: $build/$tree.build.log)"; exit 1; }
-}
-
-mkdir -p "$build"
-configure release -DCMAKE_BUILD_TYPE=Release -DQUIZ_BENCH=ON
-configure native -DCMAKE_BUILD_TYPE=Debug -DQUIZ_SANITIZE=ON
-configure fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZ_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-configure win -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DQUIZ_HOST_TOOLS_DIR="$build/release/tools"
+source "$root/scripts/trees.sh"
+for tree in release native fuzz win; do  # release first: win uses its host tools
+  configure_tree "$tree"
+  build_tree "$tree"
+done
 
 # One ctest run over the three test trees, so there is one summary.
 cat >"$build/CTestTestfile.cmake" <<CTEST

@@ -1,16 +1,40 @@
 #!/bin/sh
-# Makes sure the Wine prefix $1 exists and is initialised, with a 1024x768
-# virtual desktop so that windows get Wine's own frame under Xvfb.
+# Makes sure the Wine prefix $1 exists, is initialised and has this project's
+# settings:
+# - a 1024x768 virtual desktop, so that windows get Wine's own frame under Xvfb;
+# - no debugger on a crash. Wine starts "winedbg --auto" on an unhandled
+#   exception, and with a display winedbg waits on its crash dialog for ever:
+#   a crashing test would end only at its timeout. An empty AeDebug command
+#   starts nothing, and the process ends at once with the exception's code
+#   (0xC0000005, exit status 5, for an access violation) after Wine's one line
+#   "Unhandled page fault on read access to ...". ShowCrashDialog off keeps a
+#   debugger that comes back (set by hand, say) from waiting too.
+# The marker file holds the settings' version: a prefix made with older
+# settings gets the new ones without being made again.
+version=2
 prefix="$(realpath -m "$1")"
-[ -f "$prefix/.quiz-ready" ] && exit 0
+marker="$prefix/.quiz-ready"
+
+current() {
+  made=""
+  [ -f "$marker" ] && read -r made <"$marker"
+  [ "$made" = "$version" ]
+}
+
+current && exit 0
 mkdir -p "$prefix"
 (
   flock 9
-  [ -f "$prefix/.quiz-ready" ] && exit 0
+  current && exit 0
   export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-  wineboot -i >/dev/null 2>&1 || { echo "wineboot failed for $prefix" >&2; exit 1; }
-  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+  if [ ! -f "$marker" ]; then
+    wineboot -i >/dev/null 2>&1 || { echo "wineboot failed for $prefix" >&2; exit 1; }
+  fi
+  { wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f &&
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f &&
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d '' /f &&
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+  } >/dev/null 2>&1 || { echo "could not write the registry of $prefix" >&2; exit 1; }
   wineserver -w  # the registry is on disk before the prefix counts as ready
-  touch "$prefix/.quiz-ready"
+  echo "$version" >"$marker"
 ) 9>"$prefix.lock"

@@ -125,7 +125,7 @@ INT_PTR OnCommand(WPARAM wParam) {
     OpenWebAddress(quizDocument->webAddress);
   } else if (wParam == MAKEWPARAM(IDC_SAVE_BUTTON, BN_CLICKED)) {
     // "Sauver" saves as closing does, without closing.
-    StoreCurrentAnswer(questionPanelWindow);
+    StoreCurrentAnswer(*quizDocument, questionPanelWindow, currentQuestion);
     SaveAnswersAndTell(GetAncestor(questionPanelWindow, GA_ROOT));
   }
   return 0;

@@ -23,7 +23,7 @@ LRESULT OnCreate(HWND window) {
 // without saving, or go back to the quiz. The window itself stays until the
 // process ends.
 LRESULT OnClose(HWND window) {
-  StoreCurrentAnswer(questionPanelWindow);
+  StoreCurrentAnswer(*quizDocument, questionPanelWindow, currentQuestion);
   if (!SaveAnswersBeforeClosing(window)) return 0;
   PostQuitMessage(0);
   return 0;

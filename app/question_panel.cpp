@@ -100,7 +100,7 @@ INT_PTR OnInitDialog(HWND panel) {
 // was typed. A quiz without questions has nowhere to go.
 void MoveTo(HWND panel, int next) {
   if (!HasQuestions()) return;
-  StoreCurrentAnswer(panel);
+  StoreCurrentAnswer(*quizDocument, panel, currentQuestion);
   if (next >= quizDocument->questionCount) next = 0;
   if (next < 0) next = quizDocument->questionCount - 1;
   currentQuestion = next;

@@ -45,7 +45,8 @@ const char* Cause(const AnswersResult& result, char (&buffer)[64]) {
 // Saves, then has the panel rate the answers that a late read of the file
 // brought in, so that the score counts them.
 AnswersResult Save() {
-  const AnswersResult result = SaveAnswers();
+  if (quizDocument == nullptr) return AnswersResult();
+  const AnswersResult result = SaveAnswers(*quizDocument);
   if (questionPanelWindow != nullptr) RateFilledAnswers(questionPanelWindow, result.filledFromFile);
   return result;
 }

@@ -1,7 +1,10 @@
 // The PNG container: the signature, the chunk walk and the header checks.
 #include "pictures/png_container.h"
 
+#include <cstring>
+
 #include "pictures/png_decoder.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -29,12 +32,18 @@ bool SupportedPair(uint8_t colorType, uint8_t bitDepth) {
   }
 }
 
-int Fail(PngDecoder* decoder, uint32_t code) {
+}  // namespace
+
+int PngFail(PngDecoder* decoder, uint32_t code) {
   decoder->errorCode = code;
   return 0;
 }
 
-}  // namespace
+void* PngAllocate(uint32_t byteCount) { return PlatformAllocate(byteCount); }
+
+void PngRelease(void* block) { PlatformRelease(block); }
+
+void PngZeroBytes(void* start, uint32_t byteCount) { std::memset(start, 0, byteCount); }
 
 uint32_t PngReadBig32(const uint8_t* bytes) {
   return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
@@ -137,28 +146,28 @@ int PngParseChunks(PngDecoder* decoder) {
 
   // 1. Signature and a first chunk that is a complete IHDR.
   const uint8_t* source = decoder->sourceData;
-  if (source == nullptr || decoder->sourceSize < kPngMinimumSize) return Fail(decoder, kPngErrorDamaged);
+  if (source == nullptr || decoder->sourceSize < kPngMinimumSize) return PngFail(decoder, kPngErrorDamaged);
   for (uint32_t i = 0; i < kPngSignatureSize; ++i) {
-    if (source[i] != kSignature[i]) return Fail(decoder, kPngErrorDamaged);
+    if (source[i] != kSignature[i]) return PngFail(decoder, kPngErrorDamaged);
   }
   decoder->chunkCursor = source + kPngSignatureSize;
   uint32_t kind = 0, length = 0, crc = 0;
   if (!PngReadChunkHeader(decoder, &kind, &length, &crc) || kind != kPngChunkHeader) {
-    return Fail(decoder, kPngErrorDamaged);
+    return PngFail(decoder, kPngErrorDamaged);
   }
   // A shorter IHDR would make the fields below come from the bytes after it.
-  if (length < kPngHeaderDataSize) return Fail(decoder, kPngErrorDamaged);
+  if (length < kPngHeaderDataSize) return PngFail(decoder, kPngErrorDamaged);
   const uint8_t* header = decoder->chunkCursor + 8;
   decoder->headerData = header;
   decoder->width = PngReadBig32(header);
   decoder->height = PngReadBig32(header + 4);
-  if (decoder->width == 0 || decoder->height == 0) return Fail(decoder, kPngErrorDamaged);
+  if (decoder->width == 0 || decoder->height == 0) return PngFail(decoder, kPngErrorDamaged);
 
   // 2. Walk every chunk that fits in the data, IEND included.
   for (;;) {
     decoder->chunkCursor += uint64_t(length) + kPngChunkOverhead;
     if (!PngReadChunkHeader(decoder, &kind, &length, &crc)) break;
-    if (kind == kPngChunkUnknownCritical) return Fail(decoder, kPngErrorUnsupported);
+    if (kind == kPngChunkUnknownCritical) return PngFail(decoder, kPngErrorUnsupported);
     if (kind == kPngChunkPalette && decoder->paletteData == nullptr) {
       decoder->paletteData = decoder->chunkCursor + 8;
       decoder->paletteCount = length / 3;
@@ -172,21 +181,21 @@ int PngParseChunks(PngDecoder* decoder) {
   decoder->bitDepth = header[8];
   if (!SupportedPair(decoder->colorType, decoder->bitDepth) || header[11] != 0 || header[10] != 0 ||
       decoder->interlace > 1) {
-    return Fail(decoder, kPngErrorUnsupported);
+    return PngFail(decoder, kPngErrorUnsupported);
   }
 
   // 4. Sizes: the raw data and every bitmap of the image must be countable in
   // 32 bits, since PngRawSize and the bitmap stride arithmetic are 32-bit.
   if (decoder->width > kPngMaxDimension || decoder->height > kPngMaxDimension || PngRawSize64(decoder) > UINT32_MAX ||
       PngLargestBitmapSize(decoder) > UINT32_MAX) {
-    return Fail(decoder, kPngErrorDamaged);
+    return PngFail(decoder, kPngErrorDamaged);
   }
   return 1;
 }
 
 int PngLoadBytes(PngDecoder* decoder, const uint8_t* data, uint32_t size) {
   if (decoder->stage != kPngStageEmpty || decoder->sourceKind != kPngSourceNone) {
-    return Fail(decoder, kPngErrorAlreadyLoaded);
+    return PngFail(decoder, kPngErrorAlreadyLoaded);
   }
   decoder->errorCode = kPngOk;
   decoder->sourceData = data;

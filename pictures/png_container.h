@@ -5,6 +5,10 @@
 
 struct PngDecoder;
 
+// Keeps `code` as the reason of the failure and returns 0, the decoder's
+// failure result: `return PngFail(decoder, kPngErrorDamaged);`.
+int PngFail(PngDecoder* decoder, uint32_t code);
+
 // Big-endian 32-bit value at `bytes` (the caller has checked 4 bytes exist).
 uint32_t PngReadBig32(const uint8_t* bytes);
 

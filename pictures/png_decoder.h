@@ -67,7 +67,8 @@ struct PngDecoder {
   uint32_t stage;
 };
 
-// The decoder's buffers: the process heap under Windows, malloc natively.
+// The decoder's buffers, through the platform seam: the process heap under
+// Windows, malloc natively.
 void* PngAllocate(uint32_t byteCount);  // null when there is no memory
 void PngRelease(void* block);           // null is ignored
 void PngZeroBytes(void* start, uint32_t byteCount);

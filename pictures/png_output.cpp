@@ -197,11 +197,6 @@ void PlacePassPixels(const uint8_t* passRow, uint8_t* outRow, const PngPass& pas
   }
 }
 
-int Fail(PngDecoder* decoder, uint32_t code) {
-  decoder->errorCode = code;
-  return 0;
-}
-
 }  // namespace
 
 PngOutputFormat PngDefaultFormat(const PngDecoder* decoder) {
@@ -211,7 +206,7 @@ PngOutputFormat PngDefaultFormat(const PngDecoder* decoder) {
 
 int PngDescribeBitmap(PngDecoder* decoder, PngOutputFormat word, PngBitmapLayout* layout) {
   const BitmapFormat* format = FindFormat(decoder, word);
-  if (format == nullptr) return Fail(decoder, kPngErrorBadFormat);
+  if (format == nullptr) return PngFail(decoder, kPngErrorBadFormat);
   std::memset(layout, 0, sizeof(*layout));
   layout->format = FormatWord(*format);
   layout->bitCount = format->bitCount;
@@ -245,9 +240,9 @@ int PngDescribeBitmap(PngDecoder* decoder, PngOutputFormat word, PngBitmapLayout
 }
 
 int PngConvertRows(PngDecoder* decoder, uint8_t* pixels, PngOutputFormat word) {
-  if (decoder->stage != kPngStageDecoded) return Fail(decoder, kPngErrorWrongStage);
+  if (decoder->stage != kPngStageDecoded) return PngFail(decoder, kPngErrorWrongStage);
   const BitmapFormat* format = FindFormat(decoder, word);
-  if (format == nullptr) return Fail(decoder, kPngErrorBadFormat);
+  if (format == nullptr) return PngFail(decoder, kPngErrorBadFormat);
 
   // 1. Geometry and the routine.
   const uint32_t bitsPerPixel = PngBitsPerPixel(decoder);
@@ -263,7 +258,7 @@ int PngConvertRows(PngDecoder* decoder, uint8_t* pixels, PngOutputFormat word) {
   const uint64_t bufferBytes = 2 * rowBufferBytes + passBufferBytes;
   uint8_t* buffers =
       bufferBytes <= UINT32_MAX ? static_cast<uint8_t*>(PngAllocate(static_cast<uint32_t>(bufferBytes))) : nullptr;
-  if (buffers == nullptr) return Fail(decoder, kPngErrorNoMemory);
+  if (buffers == nullptr) return PngFail(decoder, kPngErrorNoMemory);
   uint8_t* rowBuffers[2] = {buffers, buffers + rowBufferBytes};
   uint8_t* passRow = buffers + 2 * rowBufferBytes;
 

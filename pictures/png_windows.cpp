@@ -3,14 +3,11 @@
 
 #include <cstring>
 
+#include "pictures/png_container.h"
+
 static_assert(sizeof(PngColorEntry) == sizeof(RGBQUAD), "colour entries are laid out as RGBQUAD");
 
 namespace {
-
-int Fail(PngDecoder* decoder, uint32_t code) {
-  decoder->errorCode = code;
-  return 0;
-}
 
 // Header and colour table of `layout`.
 void FillBitmapInfo(const PngDecoder* decoder, const PngBitmapLayout& layout, BITMAPINFO* info) {
@@ -30,16 +27,16 @@ void FillBitmapInfo(const PngDecoder* decoder, const PngBitmapLayout& layout, BI
 
 int PngLoadResource(PngDecoder* decoder, HMODULE module, const char* name) {
   if (decoder->stage != kPngStageEmpty || decoder->sourceKind != kPngSourceNone) {
-    return Fail(decoder, kPngErrorAlreadyLoaded);
+    return PngFail(decoder, kPngErrorAlreadyLoaded);
   }
   decoder->errorCode = kPngOk;
   HRSRC resource = FindResourceA(module, name, RT_RCDATA);
-  if (resource == nullptr) return Fail(decoder, kPngErrorNoResource);
+  if (resource == nullptr) return PngFail(decoder, kPngErrorNoResource);
   HGLOBAL loaded = LoadResource(module, resource);
-  if (loaded == nullptr) return Fail(decoder, kPngErrorBadResource);
+  if (loaded == nullptr) return PngFail(decoder, kPngErrorBadResource);
   const uint8_t* data = static_cast<const uint8_t*>(LockResource(loaded));
   const DWORD size = SizeofResource(module, resource);
-  if (size == 0 || data == nullptr) return Fail(decoder, kPngErrorBadResource);
+  if (size == 0 || data == nullptr) return PngFail(decoder, kPngErrorBadResource);
   return PngLoadBytes(decoder, data, size);  // the resource stays in the module: borrowed, never freed
 }
 
@@ -53,7 +50,7 @@ PngOutputFormat PngBuildBitmapInfo(PngDecoder* decoder, BITMAPINFO* info) {
 HBITMAP PngCreateBitmap(PngDecoder* decoder, HWND window, PngOutputFormat format, bool asDeviceBitmap) {
   // 1. Stage and format.
   if (decoder->stage != kPngStageDecoded) {
-    Fail(decoder, kPngErrorWrongStage);
+    PngFail(decoder, kPngErrorWrongStage);
     return nullptr;
   }
   PngBitmapLayout layout;
@@ -71,11 +68,11 @@ HBITMAP PngCreateBitmap(PngDecoder* decoder, HWND window, PngOutputFormat format
   if (!asDeviceBitmap) {
     void* bits = nullptr;
     bitmap = CreateDIBSection(context, header, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap == nullptr) Fail(decoder, kPngErrorBitmapRefused);
+    if (bitmap == nullptr) PngFail(decoder, kPngErrorBitmapRefused);
     pixels = static_cast<uint8_t*>(bits);
   } else {
     buffer = static_cast<uint8_t*>(PngAllocate(static_cast<uint32_t>(pixelBytes)));
-    if (buffer == nullptr) Fail(decoder, kPngErrorNoMemory);
+    if (buffer == nullptr) PngFail(decoder, kPngErrorNoMemory);
     pixels = buffer;
   }
 
@@ -84,7 +81,7 @@ HBITMAP PngCreateBitmap(PngDecoder* decoder, HWND window, PngOutputFormat format
   if (ok && asDeviceBitmap) {
     bitmap = CreateDIBitmap(context, &header->bmiHeader, CBM_INIT, pixels, header, DIB_RGB_COLORS);
     if (bitmap == nullptr) {
-      Fail(decoder, kPngErrorBitmapRefused);
+      PngFail(decoder, kPngErrorBitmapRefused);
       ok = false;
     }
   }

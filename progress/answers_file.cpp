@@ -3,10 +3,7 @@
 #include <cstring>
 
 #include "common/control_ids.h"
-#include "app/globals.h"
 #include "quiz/quiz_document.h"
-
-AnswersWriteFunction answersFileWrite = WriteFile;
 
 namespace {
 
@@ -103,7 +100,7 @@ bool WriteAnswerLines(HANDLE file, const QuizDocument& document) {
     char line[kAnswerLineSize];
     DWORD length = static_cast<DWORD>(FormatAnswerLine(document.typedAnswers[k], line));
     DWORD written = 0;
-    if (!answersFileWrite(file, line, length, &written, nullptr)) return false;
+    if (!WriteAnswerBytes(file, line, length, &written)) return false;
     if (written != length) {
       SetLastError(ERROR_WRITE_FAULT);
       return false;
@@ -183,10 +180,8 @@ AnswersResult LoadAnswers(QuizDocument& document) {
   return result;
 }
 
-AnswersResult SaveAnswers() {
+AnswersResult SaveAnswers(QuizDocument& document) {
   AnswersResult result;
-  if (quizDocument == nullptr) return result;
-  QuizDocument& document = *quizDocument;
   TextSlot name;
   AnswersFileName(name);
   CopyName(name, result.file);
@@ -209,7 +204,7 @@ AnswersResult SaveAnswers() {
   return result;
 }
 
-void StoreCurrentAnswer(HWND questionPanel) {
-  if (quizDocument == nullptr || currentQuestion < 0 || currentQuestion >= kMaxQuestions) return;
-  GetDlgItemTextA(questionPanel, IDC_ANSWER_BOX, quizDocument->typedAnswers[currentQuestion], kTextSlotSize);
+void StoreCurrentAnswer(QuizDocument& document, HWND questionPanel, int question) {
+  if (question < 0 || question >= kMaxQuestions) return;
+  GetDlgItemTextA(questionPanel, IDC_ANSWER_BOX, document.typedAnswers[question], kTextSlotSize);
 }

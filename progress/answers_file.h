@@ -54,16 +54,16 @@ void AnswersFileName(TextSlot& name);
 // gives its fault; the saves that follow then protect it (see above).
 AnswersResult LoadAnswers(QuizDocument& document);
 
-// Writes the answers of quizDocument, one line per slot, as described above.
+// Writes the answers of `document`, one line per slot, as described above.
 // The result's fault is kNone when every line reached the disk.
-AnswersResult SaveAnswers();
+AnswersResult SaveAnswers(QuizDocument& document);
 
 // Copies the text of the panel's answer box (at most 259 characters) into
-// slot currentQuestion of quizDocument's typedAnswers, as typed.
-void StoreCurrentAnswer(HWND questionPanel);
+// slot `question` (the question on show) of the document's typedAnswers, as
+// typed. A question outside the table stores nothing.
+void StoreCurrentAnswer(QuizDocument& document, HWND questionPanel, int question);
 
-// The call that writes each line of a save: WriteFile, unless a test puts a
-// failing one in its place.
-using AnswersWriteFunction = BOOL(WINAPI*)(HANDLE file, LPCVOID bytes, DWORD count, LPDWORD written,
-                                           LPOVERLAPPED overlapped);
-extern AnswersWriteFunction answersFileWrite;
+// Writes the bytes of one line of a save: WriteFile. It lives in an object
+// file of its own (answers_write.cpp, library progress_write), so that a test
+// program can define a failing one, which the linker then takes instead.
+BOOL WriteAnswerBytes(HANDLE file, const void* bytes, DWORD count, DWORD* written);

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/notify.h"
+#include "platform/platform.h"
 
 namespace {
 

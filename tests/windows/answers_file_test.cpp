@@ -9,11 +9,30 @@
 #include <vector>
 
 #include "common/control_ids.h"
-#include "app/globals.h"
 #include "quiz/quiz_document.h"
 #include "tests/windows/test_files.h"
 
 using namespace std::string_literals;
+
+// This program's own write of a save's lines, which the linker takes instead
+// of the player's: it writes as the player does until a test has it fail
+// (ERROR_DISK_FULL) or come back short at the write after the first
+// `writesBeforeFailure` ones.
+namespace {
+bool failWrites = false;
+int writesBeforeFailure = 0;
+bool failShort = false;
+}  // namespace
+
+BOOL WriteAnswerBytes(HANDLE file, const void* bytes, DWORD count, DWORD* written) {
+  if (!failWrites || writesBeforeFailure-- > 0) return WriteFile(file, bytes, count, written, nullptr);
+  if (!failShort) {
+    *written = 0;
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+  }
+  return WriteFile(file, bytes, count / 2, written, nullptr);
+}
 
 namespace {
 
@@ -66,12 +85,10 @@ class AnswersFile : public ::testing::Test {
     quiz = new QuizDocument();
     quiz->questionCount = 3;
     quiz->answersPerQuestion = 1;
-    quizDocument = quiz;
     LoadAnswers(*quiz);  // an empty directory: no answers yet, and nothing of an earlier test to protect
   }
   void TearDown() override {
-    answersFileWrite = WriteFile;
-    quizDocument = nullptr;
+    failWrites = false;
     delete quiz;
     SetCurrentDirectoryA(previousDirectory);
     RemoveTree(directory);
@@ -138,7 +155,7 @@ TEST_F(AnswersFile, SaveWritesOneCrLfLinePerSlot) {
   SetAnswers({"rose", "",
               "R\xe9s\xe9"
               "da"});
-  SaveAnswers();
+  SaveAnswers(*quiz);
   EXPECT_EQ(
       "rose\r\n\r\nR\xe9s\xe9"
       "da\r\n",
@@ -153,7 +170,7 @@ TEST_F(AnswersFile, SaveWritesOneCrLfLinePerSlot) {
 TEST_F(AnswersFile, TwoAnswersPerQuestionWriteTwiceTheLines) {
   quiz->answersPerQuestion = 2;
   SetAnswers({"a", "b", "c"});
-  SaveAnswers();
+  SaveAnswers(*quiz);
   EXPECT_EQ("a\r\nb\r\nc\r\n\r\n\r\n\r\n", ReadAll(kFileName));
   EXPECT_EQ((Lines{"a", "b", "c"}), Load());
 }
@@ -161,7 +178,7 @@ TEST_F(AnswersFile, TwoAnswersPerQuestionWriteTwiceTheLines) {
 TEST_F(AnswersFile, NoQuestionsWriteAnEmptyFile) {
   WriteFileBytes(kFileName, "old\r\n");
   quiz->questionCount = 0;
-  SaveAnswers();
+  SaveAnswers(*quiz);
   EXPECT_TRUE(FileExists(kFileName));
   EXPECT_EQ("", ReadAll(kFileName));
 }
@@ -169,7 +186,7 @@ TEST_F(AnswersFile, NoQuestionsWriteAnEmptyFile) {
 TEST_F(AnswersFile, LongestAnswerRoundTrips) {
   const std::string longest(kMaxTextLength, 'W');
   SetAnswers({longest, "x", longest});
-  SaveAnswers();
+  SaveAnswers(*quiz);
   EXPECT_EQ(longest + "\r\nx\r\n" + longest + "\r\n", ReadAll(kFileName));
   EXPECT_EQ((Lines{longest, "x", longest}), Load());
 }
@@ -177,20 +194,20 @@ TEST_F(AnswersFile, LongestAnswerRoundTrips) {
 TEST_F(AnswersFile, SaveReplacesAnOlderFile) {
   WriteFileBytes(kFileName, "an older and much longer file\r\nwith\r\nmany\r\nlines\r\n");
   SetAnswers({"new", "", ""});
-  SaveAnswers();
+  SaveAnswers(*quiz);
   EXPECT_EQ("new\r\n\r\n\r\n", ReadAll(kFileName));
   EXPECT_EQ((Lines{kFileName}), Entries(directory));
 }
 
 TEST_F(AnswersFile, AnotherCurrentDirectoryHasItsOwnFile) {
   SetAnswers({"first", "", ""});
-  SaveAnswers();
+  SaveAnswers(*quiz);
   const std::string other = directory + "\\autre";
   ASSERT_TRUE(CreateDirectoryA(other.c_str(), nullptr));
   ASSERT_TRUE(SetCurrentDirectoryA(other.c_str()));
   EXPECT_EQ((Lines{"", "", ""}), Load());
   SetAnswers({"second", "", ""});
-  SaveAnswers();
+  SaveAnswers(*quiz);
   EXPECT_EQ("second\r\n\r\n\r\n", ReadAll(other + "\\" + kFileName));
   EXPECT_EQ("first\r\n\r\n\r\n", ReadAll(directory + "\\" + kFileName));
   EXPECT_EQ((Lines{kFileName}), Entries(other));
@@ -204,7 +221,7 @@ TEST_F(AnswersFile, ReadOnlyFileIsKeptWhole) {
   WriteFileBytes(kFileName, kOldContent);
   ASSERT_TRUE(SetFileAttributesA(kFileName, FILE_ATTRIBUTE_READONLY));
   SetAnswers({"nouvelle", "x", "y"});
-  SaveAnswers();
+  SaveAnswers(*quiz);
   EXPECT_EQ(kOldContent, ReadAll(kFileName));
   EXPECT_EQ((Lines{kFileName}), Entries(directory));
 }
@@ -214,23 +231,10 @@ TEST_F(AnswersFile, FileHeldOpenByAnotherProgramIsKeptWhole) {
   HANDLE holder = CreateFileA(kFileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, holder);
   SetAnswers({"nouvelle", "x", "y"});
-  SaveAnswers();
+  SaveAnswers(*quiz);
   CloseHandle(holder);
   EXPECT_EQ(kOldContent, ReadAll(kFileName));
   EXPECT_EQ((Lines{kFileName}), Entries(directory));
-}
-
-// The write of the second line fails, or comes back short.
-int writesBeforeFailure = 0;
-bool failShort = false;
-BOOL WINAPI FailingWrite(HANDLE file, LPCVOID bytes, DWORD count, LPDWORD written, LPOVERLAPPED overlapped) {
-  if (writesBeforeFailure-- > 0) return WriteFile(file, bytes, count, written, overlapped);
-  if (!failShort) {
-    *written = 0;
-    SetLastError(ERROR_DISK_FULL);
-    return FALSE;
-  }
-  return WriteFile(file, bytes, count / 2, written, overlapped);
 }
 
 TEST_F(AnswersFile, FailedOrShortWriteLeavesThePreviousFileWhole) {
@@ -238,29 +242,23 @@ TEST_F(AnswersFile, FailedOrShortWriteLeavesThePreviousFileWhole) {
     WriteFileBytes(kFileName, kOldContent);
     writesBeforeFailure = 1;
     failShort = shortWrite;
-    answersFileWrite = FailingWrite;
+    failWrites = true;
     SetAnswers({"nouvelle", "r\xe9ponse", "z"});
-    SaveAnswers();
+    SaveAnswers(*quiz);
     EXPECT_EQ(kOldContent, ReadAll(kFileName)) << (shortWrite ? "short write" : "failed write");
     EXPECT_EQ((Lines{kFileName}), Entries(directory)) << (shortWrite ? "short write" : "failed write");
   }
-  answersFileWrite = WriteFile;
-  SaveAnswers();
+  failWrites = false;
+  SaveAnswers(*quiz);
   EXPECT_EQ("nouvelle\r\nr\xe9ponse\r\nz\r\n", ReadAll(kFileName));
 }
 
 TEST_F(AnswersFile, FailedFirstSaveLeavesNoFileAtAll) {
   writesBeforeFailure = 0;
   failShort = false;
-  answersFileWrite = FailingWrite;
+  failWrites = true;
   SetAnswers({"a", "b", "c"});
-  SaveAnswers();
-  EXPECT_EQ(Lines{}, Entries(directory));
-}
-
-TEST_F(AnswersFile, SaveWithoutQuizWritesNothing) {
-  quizDocument = nullptr;
-  SaveAnswers();
+  SaveAnswers(*quiz);
   EXPECT_EQ(Lines{}, Entries(directory));
 }
 
@@ -284,11 +282,10 @@ class StoreAnswer : public AnswersFile {
 };
 
 TEST_F(StoreAnswer, CopiesTheAnswerBoxAsTypedIntoTheCurrentSlot) {
-  currentQuestion = 2;
   SetWindowTextA(answerBox,
                  "  r\xe9ponse Tap\xe9"
                  "e ");
-  StoreCurrentAnswer(panel);
+  StoreCurrentAnswer(*quiz, panel, 2);
   EXPECT_STREQ(
       "  r\xe9ponse Tap\xe9"
       "e ",
@@ -298,29 +295,23 @@ TEST_F(StoreAnswer, CopiesTheAnswerBoxAsTypedIntoTheCurrentSlot) {
 }
 
 TEST_F(StoreAnswer, LongTextIsCutToTheSlot) {
-  currentQuestion = 0;
   std::strcpy(quiz->typedAnswers[1], "neighbour");
   SetWindowTextA(answerBox, std::string(400, 'M').c_str());
-  StoreCurrentAnswer(panel);
+  StoreCurrentAnswer(*quiz, panel, 0);
   EXPECT_EQ(std::string(kMaxTextLength, 'M'), quiz->typedAnswers[0]);
   EXPECT_STREQ("neighbour", quiz->typedAnswers[1]);
 }
 
 TEST_F(StoreAnswer, IndexOutsideTheTableStoresNothing) {
   SetWindowTextA(answerBox, "x");
-  for (int index : {-1, kMaxQuestions}) {
-    currentQuestion = index;
-    StoreCurrentAnswer(panel);
-  }
-  currentQuestion = 0;
+  for (int index : {-1, kMaxQuestions}) StoreCurrentAnswer(*quiz, panel, index);
   for (const TextSlot& slot : quiz->typedAnswers) EXPECT_STREQ("", slot);
 }
 
 TEST_F(StoreAnswer, StoredAnswerIsWhatTheSaveWrites) {
-  currentQuestion = 1;
   SetWindowTextA(answerBox, "tulipe");
-  StoreCurrentAnswer(panel);
-  SaveAnswers();
+  StoreCurrentAnswer(*quiz, panel, 1);
+  SaveAnswers(*quiz);
   EXPECT_EQ("\r\ntulipe\r\n\r\n", ReadAll(kFileName));
 }
 
@@ -339,7 +330,7 @@ TEST_F(AnswersFile, FileUnreadableAtStartIsNeverReplaced) {
 
   // Still locked at the first save: the answers go beside it.
   SetAnswers({"", "LOUP", ""});
-  AnswersResult beside = SaveAnswers();
+  AnswersResult beside = SaveAnswers(*quiz);
   EXPECT_EQ(AnswersFault::kNone, beside.fault);
   EXPECT_TRUE(beside.besideUnreadFile);
   EXPECT_STREQ(kBesideName, beside.file);
@@ -349,7 +340,7 @@ TEST_F(AnswersFile, FileUnreadableAtStartIsNeverReplaced) {
 
   // Readable at the next save: its answers fill what the player left empty,
   // and the save goes to it.
-  AnswersResult merged = SaveAnswers();
+  AnswersResult merged = SaveAnswers(*quiz);
   EXPECT_EQ(AnswersFault::kNone, merged.fault);
   EXPECT_FALSE(merged.besideUnreadFile);
   EXPECT_STREQ(kFileName, merged.file);
@@ -360,7 +351,7 @@ TEST_F(AnswersFile, FileUnreadableAtStartIsNeverReplaced) {
 
   // From then on the file is the player's as usual.
   SetAnswers({"", "", ""});
-  EXPECT_FALSE(SaveAnswers().filledFromFile[0]);
+  EXPECT_FALSE(SaveAnswers(*quiz).filledFromFile[0]);
   EXPECT_EQ("\r\n\r\n\r\n", ReadAll(kFileName));
 }
 
@@ -372,7 +363,7 @@ TEST_F(AnswersFile, FileReadableAgainAtTheFirstSaveIsMergedNotReplaced) {
     EXPECT_EQ(AnswersFault::kInUse, LoadAnswers(*quiz).fault);
   }
   SetAnswers({"CHIOT", "", ""});
-  const AnswersResult result = SaveAnswers();
+  const AnswersResult result = SaveAnswers(*quiz);
   EXPECT_EQ(AnswersFault::kNone, result.fault);
   EXPECT_EQ("CHIOT\r\n\r\nLAPIN\r\n", ReadAll(kFileName));
   EXPECT_EQ((Lines{kFileName}), Entries(directory)) << "nothing beside it";
@@ -387,7 +378,7 @@ TEST_F(AnswersFile, FileBesideFromAnEarlierRunIsAddedTo) {
   ASSERT_TRUE(lock.Held());
   LoadAnswers(*quiz);
   SetAnswers({"", "", "NOW"});
-  const AnswersResult result = SaveAnswers();
+  const AnswersResult result = SaveAnswers(*quiz);
   EXPECT_TRUE(result.besideUnreadFile);
   EXPECT_TRUE(result.filledFromFile[0]);
   EXPECT_EQ("EARLIER\r\n\r\nNOW\r\n", ReadAll(kBesideName));
@@ -401,7 +392,7 @@ TEST_F(AnswersFile, MissingOrEmptyFileIsNotAFault) {
   WriteFileBytes(kFileName, "");
   EXPECT_EQ(AnswersFault::kNone, LoadAnswers(*quiz).fault);
   SetAnswers({"a", "", ""});
-  const AnswersResult result = SaveAnswers();
+  const AnswersResult result = SaveAnswers(*quiz);
   EXPECT_FALSE(result.besideUnreadFile);
   EXPECT_EQ("a\r\n\r\n\r\n", ReadAll(kFileName));
 }
@@ -415,7 +406,7 @@ TEST_F(AnswersFile, OneTemporaryNameAndNoLeftover) {
   EXPECT_EQ((Lines{kFileName}), Entries(directory)) << "the leftover went at start";
   for (int save = 0; save < 5; ++save) {
     SetAnswers({"save " + std::to_string(save), "", ""});
-    SaveAnswers();
+    SaveAnswers(*quiz);
   }
   EXPECT_EQ((Lines{kFileName}), Entries(directory));
   // The temporary file is the one held open while a save writes: held by
@@ -425,7 +416,7 @@ TEST_F(AnswersFile, OneTemporaryNameAndNoLeftover) {
     HANDLE holder = CreateFileA(kTemporaryName, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, holder);
     SetAnswers({"blocked", "", ""});
-    EXPECT_EQ(AnswersFault::kInUse, SaveAnswers().fault);
+    EXPECT_EQ(AnswersFault::kInUse, SaveAnswers(*quiz).fault);
     CloseHandle(holder);
   }
   EXPECT_EQ("save 4\r\n\r\n\r\n", ReadAll(kFileName));
@@ -444,14 +435,14 @@ TEST_F(AnswersFile, FailedSaveSaysWhy) {
        [] {
          writesBeforeFailure = 1;
          failShort = false;
-         answersFileWrite = FailingWrite;
+         failWrites = true;
        },
        AnswersFault::kDiskFull},
       {"short write",
        [] {
          writesBeforeFailure = 1;
          failShort = true;
-         answersFileWrite = FailingWrite;
+         failWrites = true;
        },
        AnswersFault::kOther},
       // A directory where the temporary file must go: Windows refuses access.
@@ -461,17 +452,17 @@ TEST_F(AnswersFile, FailedSaveSaysWhy) {
     WriteFileBytes(kFileName, kOldContent);
     c.arrange();
     SetAnswers({"nouvelle", "x", "y"});
-    const AnswersResult result = SaveAnswers();
+    const AnswersResult result = SaveAnswers(*quiz);
     EXPECT_EQ(static_cast<int>(c.fault), static_cast<int>(result.fault)) << c.what << ", error " << result.error;
     EXPECT_NE(0u, result.error) << c.what;
     EXPECT_STREQ(kFileName, result.file) << c.what;
     EXPECT_EQ(kOldContent, ReadAll(kFileName)) << c.what;
-    answersFileWrite = WriteFile;
+    failWrites = false;
     SetFileAttributesA(kFileName, FILE_ATTRIBUTE_NORMAL);
     RemoveDirectoryA(kTemporaryName);
     EXPECT_EQ((Lines{kFileName}), Entries(directory)) << c.what;
   }
-  EXPECT_EQ(AnswersFault::kNone, SaveAnswers().fault);
+  EXPECT_EQ(AnswersFault::kNone, SaveAnswers(*quiz).fault);
   EXPECT_EQ("nouvelle\r\nx\r\ny\r\n", ReadAll(kFileName));
 }
 

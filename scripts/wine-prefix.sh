@@ -27,7 +27,9 @@ mkdir -p "$prefix"
   flock 9
   current && exit 0
   export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  fresh=false
   if [ ! -f "$marker" ]; then
+    fresh=true
     wineboot -i >/dev/null 2>&1 || { echo "wineboot failed for $prefix" >&2; exit 1; }
   fi
   { wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f &&
@@ -35,6 +37,10 @@ mkdir -p "$prefix"
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d '' /f &&
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
   } >/dev/null 2>&1 || { echo "could not write the registry of $prefix" >&2; exit 1; }
-  wineserver -w  # the registry is on disk before the prefix counts as ready
+  # A new prefix's registry is on disk before the prefix counts as ready. An
+  # older one may belong to a test run whose persistent wineserver already
+  # holds the new values (and writes them out itself): waiting for that server
+  # to end would stall the run.
+  if $fresh; then wineserver -w; fi
   echo "$version" >"$marker"
 ) 9>"$prefix.lock"

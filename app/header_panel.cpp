@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/control_ids.h"
+#include "app/controls.h"
 #include "app/globals.h"
 #include "app/saving.h"
 #include "progress/answers_file.h"
@@ -19,13 +20,6 @@ HFONT linkFont = nullptr;
 constexpr COLORREF kHeaderColor = RGB(128, 128, 255);
 constexpr COLORREF kLinkColor = RGB(50, 50, 255);
 constexpr DWORD kLabelStyle = WS_CHILD | WS_VISIBLE;
-
-struct ControlSpec {
-  int id;
-  const char* className;
-  DWORD style;
-  int x, y, width, height;
-};
 
 // In creation order; the texts and fonts are chosen in CreateHeaderControls.
 constexpr ControlSpec kControls[] = {
@@ -64,9 +58,7 @@ void CreateHeaderControls(HWND dialog) {
       case IDC_CODE_LABEL: text = " Code :"; break;
       case IDC_SCORE: text = score; break;
     }
-    HWND control = CreateWindowExA(0, item.className, text, item.style, item.x, item.y, item.width, item.height,
-                                   dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)),
-                                   GetModuleHandleA(nullptr), nullptr);
+    HWND control = CreateControl(dialog, item, text);
     switch (item.id) {
       case IDC_LINK: SetupLinkLabel(control); break;
       case IDC_TITLE: SetFont(control, quiz.titleFont, false); break;
@@ -131,6 +123,23 @@ INT_PTR OnCommand(WPARAM wParam) {
   return 0;
 }
 
+// The labels and the read-only code field stand on the header's colour.
+bool StandsOnHeaderColour(int id) {
+  switch (id) {
+    case IDC_BY_LABEL:
+    case IDC_AUTHOR:
+    case IDC_SAVE_BUTTON:
+    case IDC_EXPLANATION:
+    case IDC_TITLE:
+    case IDC_CODE_FIELD:
+    case IDC_CODE_LABEL:
+    case IDC_SCORE:
+      return true;
+    default:
+      return false;
+  }
+}
+
 INT_PTR OnStaticColor(HDC context, HWND control) {
   const int id = GetDlgCtrlID(control);
   if (id == IDC_LINK) {
@@ -138,7 +147,7 @@ INT_PTR OnStaticColor(HDC context, HWND control) {
     SetTextColor(context, kLinkColor);
     return reinterpret_cast<INT_PTR>(headerBrush);
   }
-  if (id >= 20 && id <= 32) {  // the labels and the read-only code field
+  if (StandsOnHeaderColour(id)) {
     SetBkMode(context, TRANSPARENT);
     return reinterpret_cast<INT_PTR>(headerBrush);
   }

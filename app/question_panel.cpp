@@ -5,6 +5,7 @@
 
 #include "common/control_ids.h"
 #include "common/quiz_format.h"
+#include "app/controls.h"
 #include "app/globals.h"
 #include "app/saving.h"
 #include "checking/rate_answer.h"
@@ -25,13 +26,6 @@ constexpr UINT WM_APP_ANSWERS_UNREAD = WM_APP + 1;
 // What the failed read was, until the message above is shown.
 AnswersResult unreadAnswers;
 
-struct ControlSpec {
-  int id;
-  const char* className;
-  DWORD style;
-  int x, y, width, height;
-};
-
 constexpr ControlSpec kPicture = {IDC_PICTURE, "STATIC", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_BITMAP | SS_CENTERIMAGE,
                                   5, 5, kPictureBoxWidth, kPictureBoxHeight};
 constexpr ControlSpec kPrevButton = {IDC_PREV_BUTTON, "BUTTON", WS_CHILD | WS_VISIBLE | WS_BORDER | BS_PUSHBUTTON,
@@ -45,11 +39,6 @@ constexpr ControlSpec kNextButton = {IDC_NEXT_BUTTON, "BUTTON", WS_CHILD | WS_VI
 constexpr ControlSpec kPictureList = {IDC_PICTURE_LIST, "combobox",
                                       WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_DISABLENOSCROLL,
                                       170, 515, 230, 150};
-
-HWND CreateControl(HWND panel, const ControlSpec& item, const char* text) {
-  return CreateWindowExA(0, item.className, text, item.style, item.x, item.y, item.width, item.height, panel,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), GetModuleHandleA(nullptr), nullptr);
-}
 
 bool HasQuestions() { return quizDocument->questionCount > 0; }
 

@@ -10,18 +10,12 @@
 #include <vector>
 
 #include "quiz/quiz_document.h"
+#include "tests/windows/brush_color.h"
 #include "tests/windows/message_box_watcher.h"
 
 namespace {
 
 // --- the record after loading ------------------------------------------------
-
-COLORREF BrushColor(HBRUSH brush) {
-  LOGBRUSH description = {};
-  EXPECT_EQ(static_cast<int>(sizeof description), GetObjectA(brush, sizeof description, &description));
-  EXPECT_EQ(static_cast<UINT>(BS_SOLID), description.lbStyle);
-  return description.lbColor;
-}
 
 int NodeCount(const QuizDocument& quiz) {
   int count = 0;

@@ -16,6 +16,7 @@
 #include "checking/verdict.h"
 #include "quiz/quiz_document.h"
 #include "resources/resource_ids.h"
+#include "tests/windows/brush_color.h"
 #include "tests/windows/gdi_objects.h"
 #include "tests/windows/message_box_watcher.h"
 #include "tests/windows/test_files.h"
@@ -181,9 +182,8 @@ TEST_F(Panels, VerdictLabelIsColouredByItsWord) {
       EXPECT_NE(RGB(255, 0, 0), GetBkColor(context)) << c.word;
       EXPECT_NE(RGB(0, 255, 0), GetBkColor(context)) << c.word;
     }
-    LOGBRUSH fill = {};
-    if (c.brush != nullptr && GetObjectA(answered, sizeof fill, &fill) == sizeof fill) {
-      EXPECT_EQ(c.fill, fill.lbColor) << c.word;
+    if (c.brush != nullptr) {
+      EXPECT_EQ(c.fill, BrushColor(answered)) << c.word;
     }
   }
   DeleteDC(context);

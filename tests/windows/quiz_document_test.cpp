@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "tests/windows/brush_color.h"
+
 // Counts the nodes the list allocates and frees: every QuestionNode-sized
 // block that goes through operator new / delete in this program.
 namespace {
@@ -28,13 +30,6 @@ void operator delete(void* block, std::size_t size) noexcept {
 void operator delete(void* block) noexcept { std::free(block); }
 
 namespace {
-
-COLORREF BrushColor(HBRUSH brush) {
-  LOGBRUSH description = {};
-  EXPECT_EQ(static_cast<int>(sizeof description), GetObjectA(brush, sizeof description, &description));
-  EXPECT_EQ(static_cast<UINT>(BS_SOLID), description.lbStyle);
-  return description.lbColor;
-}
 
 LOGFONTA FontOf(HFONT font) {
   LOGFONTA description = {};

@@ -1,0 +1,13 @@
+#pragma once
+// The colour of a brush, for tests of the player's colours: the brush must be
+// a solid one.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+inline COLORREF BrushColor(HBRUSH brush) {
+  LOGBRUSH description = {};
+  EXPECT_EQ(static_cast<int>(sizeof description), GetObjectA(brush, sizeof description, &description));
+  EXPECT_EQ(static_cast<UINT>(BS_SOLID), description.lbStyle);
+  return description.lbColor;
+}

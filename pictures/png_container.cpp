@@ -8,7 +8,6 @@
 
 namespace {
 
-const uint8_t kSignature[kPngSignatureSize] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr uint8_t kCaseBit = 0x20;
 
 bool SameType(const uint8_t* type, const char* name) {
@@ -148,7 +147,7 @@ int PngParseChunks(PngDecoder* decoder) {
   const uint8_t* source = decoder->sourceData;
   if (source == nullptr || decoder->sourceSize < kPngMinimumSize) return PngFail(decoder, kPngErrorDamaged);
   for (uint32_t i = 0; i < kPngSignatureSize; ++i) {
-    if (source[i] != kSignature[i]) return PngFail(decoder, kPngErrorDamaged);
+    if (source[i] != kPngSignature[i]) return PngFail(decoder, kPngErrorDamaged);
   }
   decoder->chunkCursor = source + kPngSignatureSize;
   uint32_t kind = 0, length = 0, crc = 0;

@@ -40,7 +40,9 @@ constexpr uint32_t kPngChunkData = 3;     // IDAT
 constexpr uint32_t kPngChunkEnd = 4;      // IEND
 constexpr uint32_t kPngChunkUnknownCritical = 5;
 
+// The eight bytes every PNG file starts with.
 constexpr uint32_t kPngSignatureSize = 8;
+constexpr uint8_t kPngSignature[kPngSignatureSize] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr uint32_t kPngChunkOverhead = 12;   // length, type and CRC around the data
 constexpr uint32_t kPngHeaderDataSize = 13;  // IHDR data: the fields read from it
 constexpr uint32_t kPngMinimumSize = 16;     // signature plus a chunk's length and type

@@ -55,7 +55,7 @@ inline Bytes HeaderData(uint32_t width, uint32_t height, uint8_t bitDepth, uint8
 }
 
 inline Bytes Signature() {
-  return {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+  return Bytes(kPngSignature, kPngSignature + kPngSignatureSize);
 }
 
 // Signature followed by the given chunks.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/quiz_format.h"
 #include "quiz/lzw.h"
 
 namespace {
@@ -73,7 +74,9 @@ void DecodeArbitrary(const uint8_t* data, size_t size) {
     if (size <= LZW_MAX_INPUT || output != nullptr) Fail("input refused wrongly, or outputs set");
     return;
   }
-  if (output == nullptr || outputLength < 2 || outputLength - 2 > LZW_MAX_DECODED) Fail("decode outputs wrong");
+  size_t count = 0;
+  if (output == nullptr || !UnpackedCount(outputLength, &count) || count > LZW_MAX_DECODED)
+    Fail("decode outputs wrong");
   if (result == LZW_OK && size == 0) Fail("empty input decoded");
   std::free(output);
 }
@@ -89,14 +92,17 @@ void RoundTrip(const uint8_t* data, size_t size) {
   if (size == 0 ? result != LZW_ERR_NO_INPUT : result != LZW_OK && result != LZW_ERR_ENCODED_TOO_LONG) {
     Fail("encode returned a wrong result");
   }
-  if (stream == nullptr || streamLength < 1 || streamLength - 1 > LZW_MAX_ENCODED) Fail("encode outputs wrong");
+  if (stream == nullptr || streamLength < kEncodedSurplus || streamLength - kEncodedSurplus > LZW_MAX_ENCODED) {
+    Fail("encode outputs wrong");
+  }
+  const size_t streamBytes = streamLength - kEncodedSurplus;
 
   if (size <= kReferenceLimit) {
     unsigned char* reference = nullptr;
     size_t referenceLength = 0;
     int referenceResult = LzwEncodeByLengthIndex(data, size, &reference, &referenceLength);
     if (referenceResult != result || referenceLength != streamLength ||
-        std::memcmp(reference, stream, streamLength - 1) != 0) {
+        std::memcmp(reference, stream, streamBytes) != 0) {
       Fail("the hash lookup and the lengthIndex search differ");
     }
     std::free(reference);
@@ -105,8 +111,11 @@ void RoundTrip(const uint8_t* data, size_t size) {
   if (result == LZW_OK) {
     unsigned char* output = nullptr;
     size_t outputLength = 0;
-    if (LzwDecode(stream, streamLength - 1, &output, &outputLength) != LZW_OK) Fail("own stream not decoded");
-    if (outputLength - 2 != size || std::memcmp(output, data, size) != 0) Fail("round trip changed the bytes");
+    if (LzwDecode(stream, streamBytes, &output, &outputLength) != LZW_OK) Fail("own stream not decoded");
+    size_t count = 0;
+    if (!UnpackedCount(outputLength, &count) || count != size || std::memcmp(output, data, size) != 0) {
+      Fail("round trip changed the bytes");
+    }
     std::free(output);
   }
   std::free(stream);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "quiz/limits.h"
-#include "tools/quiz_folder.h"
+#include "tools/builder/manifest.h"
 
 namespace {
 

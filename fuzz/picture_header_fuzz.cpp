@@ -8,7 +8,7 @@
 #include <string>
 
 #include "pictures/png_decoder.h"
-#include "tools/quiz_folder.h"
+#include "tools/builder/picture_probe.h"
 
 namespace {
 

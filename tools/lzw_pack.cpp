@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/quiz_format.h"
 #include "quiz/lzw.h"
 
 namespace {
@@ -75,8 +76,10 @@ int main(int argc, char** argv) {
   size_t outputLength = 0;
   int result = unpack ? LzwDecode(input.data(), input.size(), &output, &outputLength)
                       : LzwEncode(input.data(), input.size(), &output, &outputLength);
-  // The codec reports the unpacked count plus 2 and the stream length plus 1.
-  size_t written = unpack ? outputLength - 2 : outputLength - 1;
+  // The codec reports its lengths with a surplus (common/quiz_format.h).
+  size_t written = 0;
+  if (result == LZW_OK && unpack && !UnpackedCount(outputLength, &written)) result = LZW_ERR_STREAM;
+  if (result == LZW_OK && !unpack) written = outputLength - kEncodedSurplus;
   int status = 0;
   if (result != LZW_OK) {
     std::fprintf(stderr, "lzw-pack: %s: %s\n", inPath, ResultName(result));

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,23 +15,13 @@
 
 #include "quiz/limits.h"
 #include "quiz/payload.h"
-#include "tools/quiz_folder.h"
-#include "tools/quiz_resources.h"
+#include "tools/builder/code_page.h"
+#include "tools/builder/manifest.h"
+#include "tools/builder/picture_probe.h"
+#include "tools/builder/quiz_folder.h"
+#include "tools/builder/quiz_resources.h"
 
 namespace {
-
-bool ReadFileNatively(const std::string& path, std::vector<unsigned char>& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  bytes.clear();
-  unsigned char chunk[4096];
-  size_t count;
-  while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + count);
-  std::fclose(file);
-  return true;
-}
-
-const FolderAccess kAccess = {ReadFileNatively, ProbePictureHeader};
 
 struct Loaded {
   std::unique_ptr<QuizFolder> quiz = std::make_unique<QuizFolder>();
@@ -42,7 +31,7 @@ struct Loaded {
 
 Loaded Load(const std::string& folder) {
   Loaded loaded;
-  loaded.ok = LoadQuizFolder(folder, kAccess, *loaded.quiz, loaded.report);
+  loaded.ok = LoadQuizFolder(folder, *loaded.quiz, loaded.report);
   return loaded;
 }
 

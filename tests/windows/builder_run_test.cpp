@@ -268,7 +268,8 @@ TEST_F(BuilderRun, AQuizThatWouldWriteOverItsManifestIsRefused) {
   for (const char* name : {"quiz.exe", "QUIZ.EXE", "quiz.abc"}) {
     BuilderResult run = Builder({"build", folder, folder + "\\" + name});
     EXPECT_EQ(1u, run.exitCode) << name << "\n" << run.out << run.err;
-    EXPECT_NE(std::string::npos, run.err.find(Utf8ToCp1252("garderait les réponses des joueurs dans le fichier quiz.txt")))
+    EXPECT_NE(std::string::npos,
+              run.err.find(Utf8ToCp1252("garderait les réponses des joueurs dans le fichier quiz.txt")))
         << run.err;
     EXPECT_EQ(before, Entries(folder)) << name;
     EXPECT_EQ(manifest, ReadAll(folder + "\\quiz.txt"));

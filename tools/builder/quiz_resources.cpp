@@ -1,10 +1,10 @@
-#include "tools/quiz_resources.h"
+#include "tools/builder/quiz_resources.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string>
 
+#include "common/quiz_format.h"
 #include "quiz/lzw.h"
 #include "quiz/payload.h"
 
@@ -22,54 +22,38 @@ void AppendBarText(Bytes& out, const char* text) {
   out.push_back(kPayloadBar);
 }
 
-bool HintsOne(int mode) {
-  return mode == 2 || mode == 4;
+std::string PayloadName() {
+  return ResourceName(kQuizResourceType, IDR_QUIZ_PAYLOAD);
+}
+
+std::string CodesName() {
+  return ResourceName(kQuizResourceType, IDR_REWARD_CODES);
 }
 
 // Packs one resource; false, with an error in the report, when the codec refuses.
-bool Pack(const Bytes& unpacked, const char* what, const char* where, Bytes& packed, Report& report) {
+bool Pack(const Bytes& unpacked, const std::string& what, const char* where, Bytes& packed, Report& report) {
   if (unpacked.size() > LZW_MAX_INPUT) {
     AddError(report, where,
-             std::string(what) + " assemblé fait " + std::to_string(unpacked.size()) + " octets ; le codec en " +
-                 "accepte " + std::to_string(LZW_MAX_INPUT) + " au plus : raccourcissez les textes");
+             what + " assemblé fait " + std::to_string(unpacked.size()) + " octets ; le codec en " + "accepte " +
+                 std::to_string(LZW_MAX_INPUT) + " au plus : raccourcissez les textes");
     return false;
   }
   unsigned char* stream = nullptr;
   size_t length = 0;
   const int result = LzwEncode(unpacked.data(), unpacked.size(), &stream, &length);
-  if (result == LZW_OK) packed.assign(stream, stream + (length - 1));  // the length is the count plus 1
+  if (result == LZW_OK) packed.assign(stream, stream + (length - kEncodedSurplus));
   std::free(stream);
   if (result == LZW_ERR_ENCODED_TOO_LONG) {
     AddError(report, where,
-             std::string(what) + " compressé dépasserait " + std::to_string(LZW_MAX_ENCODED) +
+             what + " compressé dépasserait " + std::to_string(LZW_MAX_ENCODED) +
                  " octets, la limite du codec : raccourcissez les textes");
     return false;
   }
   if (result != LZW_OK) {
-    AddError(report, where, std::string(what) + " : le codec échoue (résultat " + std::to_string(result) + ")");
+    AddError(report, where, what + " : le codec échoue (résultat " + std::to_string(result) + ")");
     return false;
   }
   return true;
-}
-
-// Steps over the parts of a parsed payload up to its hint block, with the
-// player's own bar reader, and reads the second text of each hint pair.
-int ReadSecondHints(const Bytes& payload, QuizSource& source) {
-  ByteReader reader = {payload.data(), payload.size(), 4};
-  TextSlot text;
-  const int textsBefore = 5 + source.questionCount * (source.answersPerQuestion == 2 ? 3 : 2);
-  for (int k = 0; k < textsBefore; ++k) {
-    if (ReadBarText(reader, text) != PAYLOAD_OK) return PAYLOAD_ERR_TRUNCATED;
-    ++reader.position;
-  }
-  ++reader.position;  // the hint mode byte
-  for (int k = 0; k < source.questionCount; ++k) {
-    if (ReadBarText(reader, text) != PAYLOAD_OK) return PAYLOAD_ERR_TRUNCATED;
-    ++reader.position;
-    if (ReadBarText(reader, source.questions[k].secondHint) != PAYLOAD_OK) return PAYLOAD_ERR_TRUNCATED;
-    ++reader.position;
-  }
-  return PAYLOAD_OK;
 }
 
 void CopySlot(TextSlot& destination, const TextSlot& source) {
@@ -78,16 +62,22 @@ void CopySlot(TextSlot& destination, const TextSlot& source) {
 
 }  // namespace
 
+std::string ResourceName(const char* type, int id) {
+  return std::string(type) + " " + std::to_string(id);
+}
+
 const char* PayloadResultText(int result) {
+  static const std::string tooMany = "plus de " + std::to_string(kMaxQuestions) + " questions";
+  static const std::string tooLong = "un texte ou un code de plus de " + std::to_string(kMaxTextLength) + " octets";
   switch (result) {
     case PAYLOAD_OK:
       return "bon";
     case PAYLOAD_ERR_TRUNCATED:
       return "les données s'arrêtent avant la fin d'un texte ou d'un champ";
     case PAYLOAD_ERR_COUNT:
-      return "plus de 96 questions";
+      return tooMany.c_str();
     case PAYLOAD_ERR_LONG_TEXT:
-      return "un texte ou un code de plus de 259 octets";
+      return tooLong.c_str();
     default:
       return "résultat inconnu";
   }
@@ -109,9 +99,9 @@ Bytes AssemblePayload(const QuizSource& source) {
     AppendBarText(out, question.thirdText);
   }
   out.push_back(static_cast<unsigned char>(source.hintMode));
-  for (int k = 0; k < source.questionCount && (HintsOne(source.hintMode) || source.hintMode == 3); ++k) {
+  for (int k = 0; k < source.questionCount && HintModeHasHints(source.hintMode); ++k) {
     AppendBarText(out, source.questions[k].hint);
-    if (source.hintMode == 3) AppendBarText(out, source.questions[k].secondHint);
+    if (HintModeHasSecondHints(source.hintMode)) AppendBarText(out, source.questions[k].secondHint);
   }
   out.push_back(source.red);
   out.push_back(source.green);
@@ -132,9 +122,10 @@ Bytes AssembleRewardCodes(const QuizSource& source) {
 int UnpackResource(const unsigned char* packed, size_t size, Bytes& unpacked) {
   unsigned char* bytes = nullptr;
   size_t reported = 0;
+  size_t count = 0;
   int result = LzwDecode(packed, size, &bytes, &reported);
-  if (result == LZW_OK && reported < 2) result = LZW_ERR_STREAM;  // the length is the count plus 2
-  if (result == LZW_OK) unpacked.assign(bytes, bytes + (reported - 2));
+  if (result == LZW_OK && !UnpackedCount(reported, &count)) result = LZW_ERR_STREAM;
+  if (result == LZW_OK) unpacked.assign(bytes, bytes + count);
   std::free(bytes);
   return result;
 }
@@ -142,8 +133,8 @@ int UnpackResource(const unsigned char* packed, size_t size, Bytes& unpacked) {
 bool PackQuizResources(const QuizSource& source, const char* where, Bytes& payload, Bytes& codes, Report& report) {
   const Bytes unpackedPayload = AssemblePayload(source);
   const Bytes unpackedCodes = AssembleRewardCodes(source);
-  if (!Pack(unpackedPayload, "le contenu du quiz (PATCH 104)", where, payload, report)) return false;
-  if (!Pack(unpackedCodes, "la liste des codes (PATCH 105)", where, codes, report)) return false;
+  if (!Pack(unpackedPayload, "le contenu du quiz (" + PayloadName() + ")", where, payload, report)) return false;
+  if (!Pack(unpackedCodes, "la liste des codes (" + CodesName() + ")", where, codes, report)) return false;
   // What the player will do with them.
   Bytes again, againCodes;
   std::unique_ptr<QuizPayload> parsed(new QuizPayload);
@@ -166,7 +157,7 @@ bool ReadQuizResources(const Bytes& payload, const Bytes& codes, const char* whe
   std::unique_ptr<QuizPayload> parsed(new QuizPayload);
   int result = ParsePayload(payload.data(), payload.size(), *parsed);
   if (result != PAYLOAD_OK) {
-    AddError(report, where, std::string("le contenu du quiz (PATCH 104) est illisible : ") + PayloadResultText(result));
+    AddError(report, where, "le contenu du quiz (" + PayloadName() + ") est illisible : " + PayloadResultText(result));
     return false;
   }
   const QuizPayload& p = *parsed;
@@ -188,16 +179,13 @@ bool ReadQuizResources(const Bytes& payload, const Bytes& codes, const char* whe
     CopySlot(question.altAnswer, p.questions[k].altAnswer);
     CopySlot(question.thirdText, p.questions[k].thirdText);
     CopySlot(question.hint, p.questions[k].hint);
-  }
-  if (source.hintMode == 3 && ReadSecondHints(payload, source) != PAYLOAD_OK) {
-    AddError(report, where, "les indices du quiz (PATCH 104) sont illisibles");
-    return false;
+    CopySlot(question.secondHint, p.questions[k].secondHint);  // hint mode 3 only; the player drops it
   }
 
   std::unique_ptr<RewardCodeTable> table(new RewardCodeTable);
   result = ParseRewardCodes(codes.data(), codes.size(), source.questionCount, *table);
   if (result != PAYLOAD_OK) {
-    AddError(report, where, std::string("les codes (PATCH 105) sont illisibles : ") + PayloadResultText(result));
+    AddError(report, where, "les codes (" + CodesName() + ") sont illisibles : " + PayloadResultText(result));
     return false;
   }
   for (int k = 0; k < source.questionCount; ++k) CopySlot(source.codes[k], table->codes[k]);
@@ -205,14 +193,16 @@ bool ReadQuizResources(const Bytes& payload, const Bytes& codes, const char* whe
 
   if (AssemblePayload(source) != payload) {
     AddWarning(report, where,
-               "le contenu du quiz (PATCH 104) tient des octets qu'un dossier ne garde pas (octet 0, octets après "
-               "la couleur, caractère nul, retour à la ligne ou nombre de réponses autre que 1 ou 2) : le quiz "
-               "reconstruit en différera");
+               "le contenu du quiz (" + PayloadName() +
+                   ") tient des octets qu'un dossier ne garde pas (octet 0, octets après "
+                   "la couleur, caractère nul, retour à la ligne ou nombre de réponses autre que 1 ou 2) : le quiz "
+                   "reconstruit en différera");
   }
   if (AssembleRewardCodes(source) != codes) {
     AddWarning(report, where,
-               "les codes (PATCH 105) tiennent des octets qu'un dossier ne garde pas (lignes en trop, caractère "
-               "nul, fin de ligne autre que CR LF) : le quiz reconstruit en différera");
+               "les codes (" + CodesName() +
+                   ") tiennent des octets qu'un dossier ne garde pas (lignes en trop, caractère "
+                   "nul, fin de ligne autre que CR LF) : le quiz reconstruit en différera");
   }
   return true;
 }

@@ -1,13 +1,19 @@
 #pragma once
 // The quiz's two packed resources from a QuizSource and back: the payload
-// ("PATCH" 104) and the reward codes ("PATCH" 105), in the layout that
-// quiz/payload.h parses, packed with the player's own LzwEncode. Portable.
+// (kQuizResourceType IDR_QUIZ_PAYLOAD) and the reward codes (kQuizResourceType
+// IDR_REWARD_CODES), in the layout that quiz/payload.h parses, packed with the
+// player's own LzwEncode. Portable.
 #include <cstddef>
+#include <string>
 #include <vector>
 
-#include "tools/quiz_folder.h"
+#include "tools/builder/quiz_source.h"
+#include "tools/builder/report.h"
 
 using Bytes = std::vector<unsigned char>;
+
+// How messages name a resource of the quiz executable: its type, a blank, its id.
+std::string ResourceName(const char* type, int id);
 
 // The unpacked payload: byte 0 (0), variant + 1, n, answers per question, the
 // five header texts, n question records, the hint mode and its texts, the

@@ -1,0 +1,418 @@
+// Reading a manifest: line by line into the fields of a QuizSource, every
+// problem reported with its line, then the checks on the whole quiz.
+#include <cstring>
+
+#include "tools/builder/code_page.h"
+#include "tools/builder/manifest.h"
+#include "tools/builder/manifest_syntax.h"
+
+namespace {
+
+struct ManifestReader {
+  const char* name;
+  QuizSource* source;
+  Report* report;
+  int line = 0;
+  Section section = kHeader;
+  bool seen[kKeyCount] = {};
+  int extraQuestions = 0;  // "[question]" lines past the 96th
+  int extraCodes = 0;      // "code" lines past the 96th
+  int codesLine = 0;       // the "[codes]" line
+  bool answerGiven[kMaxQuestions] = {};
+  SourceQuestion ignored;  // fields of questions past the 96th go here
+};
+
+std::string Where(const ManifestReader& reader, int line) {
+  return std::string(reader.name) + ", ligne " + std::to_string(line);
+}
+
+void LineError(ManifestReader& reader, const std::string& text) {
+  AddError(*reader.report, Where(reader, reader.line), text);
+}
+
+// A text of the quiz: code page 1252, at most 259 bytes; `isCode` refuses CR
+// in place of "|", which separates the payload's texts.
+bool ConvertText(ManifestReader& reader, const std::string& value, bool isCode, TextSlot& slot) {
+  std::string bytes;
+  unsigned refused = 0;
+  int converted = Utf8ToCp1252(value, bytes, &refused);
+  if (converted == 0) {
+    LineError(reader, "le texte n'est pas en UTF-8 (enregistrez le fichier en UTF-8)");
+    return false;
+  }
+  if (converted < 0 && refused == 0) {
+    LineError(reader, "le texte contient un caractère nul");
+    return false;
+  }
+  if (converted < 0) {
+    std::string character;
+    AppendUtf8(character, refused);
+    LineError(reader, "le caractère « " + character + " » (" + CodePointName(refused) +
+                          ") n'existe pas dans le jeu de caractères du lecteur (Windows-1252)");
+    return false;
+  }
+  if (!isCode && bytes.find('|') != std::string::npos) {
+    LineError(reader, "un texte ne peut pas contenir le caractère « | »");
+    return false;
+  }
+  if (isCode && bytes.find('\r') != std::string::npos) {
+    LineError(reader, "un code ne peut pas contenir de retour chariot");
+    return false;
+  }
+  if (bytes.size() > static_cast<size_t>(kMaxTextLength)) {
+    LineError(reader, "le texte fait " + std::to_string(bytes.size()) + " octets ; le lecteur en garde " +
+                          std::to_string(kMaxTextLength) + " au plus");
+    return false;
+  }
+  std::memcpy(slot, bytes.data(), bytes.size());
+  slot[bytes.size()] = '\0';
+  return true;
+}
+
+bool ParseInteger(const std::string& value, long low, long high, long* number) {
+  if (value.empty()) return false;
+  size_t i = value[0] == '-' ? 1 : 0;
+  if (i == value.size() || value.size() > 12) return false;
+  long long result = 0;  // twelve characters fit in 64 bits; a long has only 32 under Windows
+  for (; i < value.size(); ++i) {
+    if (value[i] < '0' || value[i] > '9') return false;
+    result = result * 10 + (value[i] - '0');
+  }
+  if (value[0] == '-') result = -result;
+  if (result < low || result > high) return false;
+  *number = static_cast<long>(result);
+  return true;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "R, V, B" (commas, semicolons or blanks between) or "#RRGGBB".
+bool ParseColour(const std::string& value, unsigned char rgb[3]) {
+  if (value.size() == 7 && value[0] == '#') {
+    for (int k = 0; k < 3; ++k) {
+      int high = HexDigit(value[1 + 2 * k]), low = HexDigit(value[2 + 2 * k]);
+      if (high < 0 || low < 0) return false;
+      rgb[k] = static_cast<unsigned char>(high * 16 + low);
+    }
+    return true;
+  }
+  std::string parts[3];
+  int count = 0;
+  std::string current;
+  for (size_t i = 0; i <= value.size(); ++i) {
+    const char c = i < value.size() ? value[i] : ',';
+    if (c == ',' || c == ';' || c == ' ' || c == '\t') {
+      if (!current.empty()) {
+        if (count == 3) return false;
+        parts[count++] = current;
+        current.clear();
+      }
+    } else {
+      current += c;
+    }
+  }
+  if (count != 3) return false;
+  for (int k = 0; k < 3; ++k) {
+    long number;
+    if (!ParseInteger(parts[k], 0, 255, &number)) return false;
+    rgb[k] = static_cast<unsigned char>(number);
+  }
+  return true;
+}
+
+void ReadHeaderField(ManifestReader& reader, Key key, const std::string& value) {
+  QuizSource& source = *reader.source;
+  long number;
+  switch (key) {
+    case kTitle:
+      ConvertText(reader, value, false, source.title);
+      break;
+    case kAuthor:
+      ConvertText(reader, value, false, source.author);
+      break;
+    case kExplanation:
+      ConvertText(reader, value, false, source.explanation);
+      break;
+    case kExtra1:
+      ConvertText(reader, value, false, source.extraText1);
+      break;
+    case kExtra2:
+      ConvertText(reader, value, false, source.extraText2);
+      break;
+    case kVariant:
+      if (ParseInteger(value, kMinVariant, kMaxVariant, &number)) {
+        source.variant = static_cast<int>(number);
+      } else {
+        LineError(reader,
+                  "la variante est un nombre de " + std::to_string(kMinVariant) + " à " + std::to_string(kMaxVariant));
+      }
+      break;
+    case kAnswers:
+      if (ParseInteger(value, 1, 2, &number)) {
+        source.answersPerQuestion = static_cast<int>(number);
+      } else {
+        LineError(reader, "« réponses par question » vaut 1 ou 2");
+      }
+      break;
+    case kHintMode:
+      if (ParseInteger(value, 0, 255, &number)) {
+        source.hintMode = static_cast<int>(number);
+      } else {
+        LineError(reader,
+                  "le mode des indices est un nombre de 0 à 255 (0 : pas d'indice, 2 ou 4 : un indice, "
+                  "3 : deux indices par question)");
+      }
+      break;
+    case kColour: {
+      unsigned char rgb[3];
+      if (ParseColour(value, rgb)) {
+        source.red = rgb[0];
+        source.green = rgb[1];
+        source.blue = rgb[2];
+      } else {
+        LineError(reader, "la couleur s'écrit « rouge, vert, bleu » (trois nombres de 0 à 255) ou #RRVVBB");
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// Answers the player can hardly type right: it compares bytes after trimming
+// the typed text and putting only a to z in capitals.
+void WarnAboutAnswer(ManifestReader& reader, const char* answer) {
+  const size_t length = std::strlen(answer);
+  const std::string where = Where(reader, reader.line);
+  if (length > 0 && (answer[0] == ' ' || answer[length - 1] == ' ')) {
+    AddWarning(*reader.report, where,
+               "la réponse commence ou finit par une espace : le joueur ne pourra jamais "
+               "la taper (le lecteur enlève les espaces autour de ce qu'il tape)");
+  }
+  for (size_t i = 0; i < length; ++i) {
+    if (static_cast<unsigned char>(answer[i]) >= 0x80) {
+      AddWarning(*reader.report, where,
+                 "la réponse contient une lettre accentuée ou spéciale : le joueur devra la "
+                 "taper exactement ainsi (le lecteur ne met en majuscules que a à z)");
+      return;
+    }
+  }
+}
+
+void ReadQuestionField(ManifestReader& reader, Key key, const std::string& value) {
+  QuizSource& source = *reader.source;
+  const bool beyond = reader.extraQuestions > 0;
+  SourceQuestion& question = beyond ? reader.ignored : source.questions[source.questionCount - 1];
+  const bool hintsKept = HintModeHasHints(source.hintMode);
+  switch (key) {
+    case kPicture:
+      if (IsValidUtf8(value)) {
+        question.picture = value;
+        question.pictureLine = reader.line;
+      } else {
+        LineError(reader, "le nom de l'image n'est pas en UTF-8 (enregistrez le fichier en UTF-8)");
+      }
+      break;
+    case kAnswer:
+      if (!beyond) reader.answerGiven[source.questionCount - 1] = true;  // refused or not, it was given
+      if (ConvertText(reader, value, false, question.answer) && !beyond) {
+        if (question.answer[0] == '\0') LineError(reader, "la réponse est vide : personne ne pourrait la trouver");
+        WarnAboutAnswer(reader, question.answer);
+      }
+      break;
+    case kAltAnswer:
+      if (source.answersPerQuestion != 2) {
+        LineError(reader, "« deuxième réponse » demande « réponses par question : 2 » en tête du fichier");
+      } else {
+        ConvertText(reader, value, false, question.altAnswer);
+      }
+      break;
+    case kThirdText:
+      ConvertText(reader, value, false, question.thirdText);
+      break;
+    case kHint:
+      if (!hintsKept) {
+        LineError(reader, "« indice » demande « mode des indices : 2, 3 ou 4 » en tête du fichier");
+      } else {
+        ConvertText(reader, value, false, question.hint);
+      }
+      break;
+    case kSecondHint:
+      if (!HintModeHasSecondHints(source.hintMode)) {
+        LineError(reader, "« deuxième indice » demande « mode des indices : 3 » en tête du fichier");
+      } else {
+        ConvertText(reader, value, false, question.secondHint);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void ReadCode(ManifestReader& reader, const std::string& value) {
+  QuizSource& source = *reader.source;
+  if (source.codeCount == kMaxQuestions) {
+    ++reader.extraCodes;
+    TextSlot dropped;
+    ConvertText(reader, value, true, dropped);
+    return;
+  }
+  ConvertText(reader, value, true, source.codes[source.codeCount]);
+  ++source.codeCount;  // refused or not, it holds its score's place
+}
+
+void StartSection(ManifestReader& reader, const std::string& name) {
+  const std::string folded = FoldKey(name);
+  QuizSource& source = *reader.source;
+  if (folded == "question") {
+    if (reader.section == kCodes) {
+      LineError(reader, "les questions viennent avant [codes]");
+      return;
+    }
+    reader.section = kQuestion;
+    for (const KeyName& key : kKeys) {
+      if (key.section == kQuestion) reader.seen[key.key] = false;
+    }
+    if (source.questionCount == kMaxQuestions) {
+      if (reader.extraQuestions++ == 0) {
+        LineError(reader, "question " + std::to_string(kMaxQuestions + 1) + " : un quiz a " +
+                              std::to_string(kMaxQuestions) + " questions au plus");
+      }
+      reader.ignored = SourceQuestion();
+      return;
+    }
+    SourceQuestion& question = source.questions[source.questionCount++];
+    question.line = reader.line;
+  } else if (folded == "codes") {
+    if (reader.codesLine != 0) {
+      LineError(reader, "une seule section [codes], après les questions");
+      return;
+    }
+    reader.section = kCodes;
+    reader.codesLine = reader.line;
+  } else {
+    LineError(reader, "section inconnue « [" + name + "] » : [question] ou [codes]");
+    reader.section = kUnknownSection;
+  }
+}
+
+std::string KnownKeys(Section section) {
+  std::string list;
+  for (const KeyName& key : kKeys) {
+    if (key.section != section) continue;
+    if (!list.empty()) list += ", ";
+    list += key.written;
+  }
+  return list;
+}
+
+void ReadField(ManifestReader& reader, const std::string& rawKey, const std::string& rawValue) {
+  if (reader.section == kUnknownSection) return;  // its header line has had its error
+  const std::string folded = FoldKey(rawKey);
+  const KeyName* found = nullptr;
+  for (const KeyName& key : kKeys) {
+    if (folded == key.folded) found = &key;
+  }
+  static const char* const kSectionNames[] = {"en tête du fichier", "dans [question]", "dans [codes]"};
+  if (found == nullptr || found->section != reader.section) {
+    LineError(reader, "clé « " + TrimBlanks(rawKey) + " » inconnue " + kSectionNames[reader.section] +
+                          " ; les clés possibles : " + KnownKeys(reader.section));
+    return;
+  }
+  if (found->key != kCode) {
+    if (reader.seen[found->key]) {
+      LineError(reader, "« " + std::string(found->written) + " » est déjà donné plus haut");
+      return;
+    }
+    reader.seen[found->key] = true;
+  }
+  const std::string value = Unquote(rawValue);
+  if (reader.section == kHeader) {
+    ReadHeaderField(reader, found->key, value);
+  } else if (reader.section == kQuestion) {
+    ReadQuestionField(reader, found->key, value);
+  } else {
+    ReadCode(reader, value);
+  }
+}
+
+void ReadLine(ManifestReader& reader, std::string line) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!IsValidUtf8(line)) {
+    LineError(reader, "la ligne n'est pas en UTF-8 (enregistrez le fichier en UTF-8)");
+    return;
+  }
+  const std::string trimmed = TrimBlanks(line);
+  if (trimmed.empty() || trimmed[0] == '#') return;
+  if (trimmed.front() == '[' && trimmed.back() == ']') {
+    StartSection(reader, trimmed.substr(1, trimmed.size() - 2));
+    return;
+  }
+  const size_t colon = line.find(':');
+  if (colon == std::string::npos) {
+    LineError(reader, "la ligne n'a pas la forme « clé : valeur »");
+    return;
+  }
+  ReadField(reader, line.substr(0, colon), line.substr(colon + 1));
+}
+
+// What can only be judged once the whole manifest is read.
+void CheckWhole(ManifestReader& reader) {
+  QuizSource& source = *reader.source;
+  for (int k = 0; k < source.questionCount; ++k) {
+    const SourceQuestion& question = source.questions[k];
+    if (!reader.answerGiven[k] && question.answer[0] == '\0') {
+      AddError(*reader.report, Where(reader, question.line),
+               "la question " + std::to_string(k + 1) + " n'a pas de « réponse »");
+    }
+    if (question.picture.empty()) {
+      AddWarning(*reader.report, Where(reader, question.line),
+                 "la question " + std::to_string(k + 1) + " n'a pas d'« image » : le lecteur n'affichera rien");
+    }
+  }
+  if (source.questionCount == 0) {
+    AddError(*reader.report, reader.name, "le quiz n'a aucune question : ajoutez des sections [question]");
+    return;
+  }
+  const std::string codesWhere = reader.codesLine != 0 ? Where(reader, reader.codesLine) : std::string(reader.name);
+  if (source.codeCount < source.questionCount) {
+    AddError(*reader.report, codesWhere,
+             std::to_string(source.questionCount) + (source.questionCount > 1 ? " questions" : " question") + " mais " +
+                 std::to_string(source.codeCount) + (source.codeCount > 1 ? " codes" : " code") +
+                 " : il faut un code par score, de 1 à " + std::to_string(source.questionCount) + " bonnes réponses");
+  } else if (source.codeCount + reader.extraCodes > source.questionCount) {
+    AddWarning(*reader.report, codesWhere,
+               std::to_string(source.codeCount + reader.extraCodes - source.questionCount) +
+                   " code(s) de trop, au-delà du nombre de questions : ils ne seront pas enregistrés");
+    source.codeCount = source.questionCount;
+  }
+}
+
+}  // namespace
+
+bool ParseManifest(const unsigned char* bytes, size_t size, const char* manifestName, QuizSource& source,
+                   Report& report) {
+  ClearQuizSource(source);
+  ManifestReader reader;
+  reader.name = manifestName;
+  reader.source = &source;
+  reader.report = &report;
+  const int errorsBefore = report.errors;
+  std::string text(reinterpret_cast<const char*>(bytes), size);
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // the BOM Notepad writes
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    ++reader.line;
+    ReadLine(reader, text.substr(start, end - start));
+    start = end + 1;
+  }
+  CheckWhole(reader);
+  return report.errors == errorsBefore;
+}

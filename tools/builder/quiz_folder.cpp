@@ -1,0 +1,41 @@
+#include "tools/builder/quiz_folder.h"
+
+#include "common/quiz_format.h"
+#include "tools/builder/folder_access.h"
+#include "tools/builder/manifest.h"
+
+bool LoadQuizFolder(const std::string& folder, QuizFolder& quiz, Report& report) {
+  const int errorsBefore = report.errors;
+  std::vector<unsigned char> manifest;
+  const std::string manifestPath = folder + "/" + kManifestName;
+  if (!ReadWholeFile(manifestPath, manifest)) {
+    AddError(report, folder, std::string("pas de fichier ") + kManifestName + " lisible dans ce dossier");
+    return false;
+  }
+  ParseManifest(manifest.data(), manifest.size(), kManifestName, quiz.source, report);
+  for (int k = 0; k < quiz.source.questionCount; ++k) {
+    const SourceQuestion& question = quiz.source.questions[k];
+    quiz.pictures[k].clear();
+    quiz.pictureInfo[k] = PictureInfo{kPictureUnknown, 0, 0};
+    if (question.picture.empty()) continue;
+    const std::string where = std::string(kManifestName) + ", ligne " + std::to_string(question.pictureLine);
+    const std::string named = "image « " + question.picture + " »";
+    if (!ReadWholeFile(folder + "/" + question.picture, quiz.pictures[k])) {
+      AddError(report, where, named + " : fichier introuvable ou illisible dans le dossier");
+      continue;
+    }
+    std::string why;
+    PictureInfo& info = quiz.pictureInfo[k];
+    if (!DecodeForPlayer(quiz.pictures[k].data(), quiz.pictures[k].size(), info, why)) {
+      AddError(report, where, named + " : le lecteur ne sait pas la décoder (" + why + ")");
+      continue;
+    }
+    if (info.width != kAuthoredPictureWidth || info.height != kAuthoredPictureHeight) {
+      AddWarning(report, where,
+                 named + " fait " + std::to_string(info.width) + " × " + std::to_string(info.height) + " et non " +
+                     std::to_string(kAuthoredPictureWidth) + " × " + std::to_string(kAuthoredPictureHeight) +
+                     " : le lecteur la mettra à l'échelle");
+    }
+  }
+  return report.errors == errorsBefore;
+}

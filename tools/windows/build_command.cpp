@@ -1,0 +1,121 @@
+// build: a quiz folder into a quiz executable, the carried player with the
+// quiz's resources written into it.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/quiz_format.h"
+#include "tools/builder/manifest.h"
+#include "tools/builder/quiz_folder.h"
+#include "tools/builder/quiz_resources.h"
+#include "tools/windows/builder_ids.h"
+#include "tools/windows/check.h"
+#include "tools/windows/commands.h"
+#include "tools/windows/console.h"
+#include "tools/windows/files.h"
+#include "tools/windows/quiz_module.h"
+
+namespace {
+
+// Writes the player with the quiz's resources into `temporary`.
+bool WriteQuizExecutable(const std::wstring& temporary, const QuizFolder& quiz, const Bytes& payload,
+                         const Bytes& codes, Report& report, const std::string& where) {
+  HRSRC carried = FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_CARRIED_PLAYER), kRcDataType);
+  HGLOBAL loaded = carried != nullptr ? LoadResource(nullptr, carried) : nullptr;
+  const void* player = loaded != nullptr ? LockResource(loaded) : nullptr;
+  if (player == nullptr) {
+    AddError(report, where, "le lecteur manque dans quiz-builder.exe");
+    return false;
+  }
+  if (!WriteNewFile(temporary, player, SizeofResource(nullptr, carried), CREATE_ALWAYS)) {
+    AddError(report, where, "impossible d'écrire le fichier temporaire à côté du quiz");
+    return false;
+  }
+  HANDLE update = BeginUpdateResourceW(temporary.c_str(), FALSE);
+  if (update == nullptr) {
+    AddError(report, where, "Windows refuse de modifier les ressources du lecteur");
+    return false;
+  }
+  const WORD language = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
+  bool ok = UpdateResourceA(update, kQuizResourceType, MAKEINTRESOURCEA(IDR_QUIZ_PAYLOAD), language,
+                            const_cast<unsigned char*>(payload.data()), static_cast<DWORD>(payload.size())) &&
+            UpdateResourceA(update, kQuizResourceType, MAKEINTRESOURCEA(IDR_REWARD_CODES), language,
+                            const_cast<unsigned char*>(codes.data()), static_cast<DWORD>(codes.size()));
+  for (int k = 0; ok && k < quiz.source.questionCount; ++k) {
+    const std::vector<unsigned char>& picture = quiz.pictures[k];
+    if (picture.empty()) continue;
+    LPCSTR type = quiz.pictureInfo[k].kind == kPicturePng ? kRcDataType : kPictureResourceType;
+    ok = UpdateResourceA(update, type, MAKEINTRESOURCEA(PictureResourceId(k)), language,
+                         const_cast<unsigned char*>(picture.data()), static_cast<DWORD>(picture.size()));
+  }
+  if (!EndUpdateResourceW(update, ok ? FALSE : TRUE) || !ok) {
+    AddError(report, where, "Windows n'a pas pu écrire les ressources du quiz");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int BuildCommand(const std::string& folder, const std::string& target) {
+  Report report;
+  std::unique_ptr<QuizFolder> quiz(new QuizFolder);
+  Bytes payload, codes;
+  const std::string where = FileNameOf(target);
+  bool ok =
+      LoadQuizFolder(folder, *quiz, report) && PackQuizResources(quiz->source, kManifestName, payload, codes, report);
+  // The new file is made beside the target and moved into place only once checked.
+  const std::wstring full = FullPath(Wide(target));
+  // A player keeps its answers in a text file named after itself: made next
+  // to its own manifest, the first player to close it would write over it.
+  const std::wstring answers = AnswersFileNameOf(full);
+  if (ok && SameExistingFile(DirectoryOf(full) + L"\\" + answers, Wide(folder) + L"\\" + Wide(kManifestName))) {
+    AddError(report, where,
+             "ce quiz garderait les réponses des joueurs dans le fichier " + std::string(kManifestName) +
+                 " de ce dossier de quiz et l'écraserait : donnez-lui un autre nom ou un autre dossier");
+    ok = false;
+  } else if (ok && CompareStringOrdinal(answers.c_str(), -1, Wide(kManifestName).c_str(), -1, TRUE) == CSTR_EQUAL) {
+    AddWarning(report, where,
+               "ce quiz gardera les réponses des joueurs dans un fichier " + std::string(kManifestName) +
+                   " : ne le mettez pas dans un dossier de quiz");
+  }
+  wchar_t temporary[MAX_PATH * 4] = L"";
+  if (ok && GetTempFileNameW(DirectoryOf(full).c_str(), L"qzb", 0, temporary) == 0) {
+    AddError(report, target, "impossible de créer un fichier dans ce dossier");
+    ok = false;
+  }
+  if (ok) {
+    ok = WriteQuizExecutable(temporary, *quiz, payload, codes, report, where);
+    if (ok) {
+      QuizModule written;
+      std::vector<std::string> lines;
+      Report verification;
+      written.module = LoadLibraryExW(temporary, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+      if (written.module != nullptr) CheckQuizModule(written.module, where, lines, verification);
+      if (written.module == nullptr || verification.errors > 0) {
+        for (const Diagnostic& d : verification.items) {
+          if (d.error) report.items.push_back(d), ++report.errors;
+        }
+        AddError(report, where, "le quiz écrit ne se relit pas : il n'est pas gardé");
+        ok = false;
+      }
+    }
+    if (ok && !MoveFileExW(temporary, full.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
+      AddError(report, target, "impossible de remplacer ce fichier (est-il ouvert ?)");
+      ok = false;
+    }
+    if (!ok) DeleteFileW(temporary);
+  }
+  PrintReport(report);
+  if (!ok) {
+    Say("Aucun quiz écrit : " + Count(report.errors, "erreur", "erreurs") + ".");
+    return kExitErrors;
+  }
+  int pictures = 0;
+  for (int k = 0; k < quiz->source.questionCount; ++k) pictures += quiz->pictures[k].empty() ? 0 : 1;
+  Say("Quiz écrit : " + target + " (" + Count(quiz->source.questionCount, "question", "questions") + ", " +
+      Count(pictures, "image", "images") + ", " + Count(report.warnings, "avertissement", "avertissements") + ").");
+  return kExitDone;
+}

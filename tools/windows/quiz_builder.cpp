@@ -1,0 +1,65 @@
+// quiz-builder: makes a playable quiz executable from a quiz folder, turns one
+// back into a folder, and checks one. A Windows console program that carries
+// the player in its own resources, so an author needs this one file.
+//   quiz-builder build DOSSIER QUIZ.exe
+//   quiz-builder unpack QUIZ.exe DOSSIER
+//   quiz-builder check QUIZ.exe
+// Exit codes: 0 done, 1 errors found (nothing written), 2 wrong command line.
+//
+// This file reads the command line; the commands are in build_command.cpp,
+// unpack_command.cpp and check.cpp, the output in console.cpp.
+#include <windows.h>
+// shellapi.h needs windows.h first.
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "common/quiz_format.h"
+#include "tools/windows/commands.h"
+#include "tools/windows/console.h"
+
+namespace {
+
+std::string HelpText() {
+  return "quiz-builder : fabrique un quiz à images jouable, un seul fichier .exe.\n"
+         "\n"
+         "Utilisation :\n"
+         "  quiz-builder build DOSSIER QUIZ.exe\n"
+         "      fabrique QUIZ.exe avec le quiz du DOSSIER (quiz.txt et les images)\n"
+         "  quiz-builder unpack QUIZ.exe DOSSIER\n"
+         "      refait un dossier de quiz (quiz.txt et les images) à partir de QUIZ.exe ;\n"
+         "      le DOSSIER ne doit pas exister\n"
+         "  quiz-builder check QUIZ.exe\n"
+         "      liste les ressources de QUIZ.exe et vérifie chacune\n"
+         "  quiz-builder aide\n"
+         "      affiche ce texte\n"
+         "\n"
+         "Le dossier tient quiz.txt, un texte UTF-8 qui décrit le quiz, et les images\n"
+         "(JPEG ou PNG, de préférence " +
+         std::to_string(kAuthoredPictureWidth) + " × " + std::to_string(kAuthoredPictureHeight) +
+         "). Le lecteur est dans quiz-builder.exe :\n"
+         "rien d'autre n'est nécessaire.\n";
+}
+
+bool Is(const std::string& word, const char* english, const char* french) {
+  return word == english || word == french;
+}
+
+}  // namespace
+
+int main() {
+  int argc = 0;
+  LPWSTR* wideArgs = CommandLineToArgvW(GetCommandLineW(), &argc);
+  std::vector<std::string> args;
+  for (int i = 0; i < argc; ++i) args.push_back(Utf8(wideArgs[i]));
+  LocalFree(wideArgs);
+  const std::string command = args.size() > 1 ? args[1] : "";
+  if (args.size() == 4 && Is(command, "build", "fabriquer")) return BuildCommand(args[2], args[3]);
+  if (args.size() == 4 && Is(command, "unpack", "defaire")) return UnpackCommand(args[2], args[3]);
+  if (args.size() == 3 && Is(command, "check", "verifier")) return CheckCommand(args[2]);
+  const bool askedForHelp = args.size() == 2 && (command == "aide" || command == "help" || command == "--help" ||
+                                                 command == "-h" || command == "/?");
+  Write(askedForHelp ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE, HelpText());
+  return askedForHelp ? kExitDone : kExitUsage;
+}

@@ -66,18 +66,16 @@ std::string ResourceName(const char* type, int id) {
   return std::string(type) + " " + std::to_string(id);
 }
 
-const char* PayloadResultText(int result) {
-  static const std::string tooMany = "plus de " + std::to_string(kMaxQuestions) + " questions";
-  static const std::string tooLong = "un texte ou un code de plus de " + std::to_string(kMaxTextLength) + " octets";
+std::string PayloadResultText(int result) {
   switch (result) {
     case PAYLOAD_OK:
       return "bon";
     case PAYLOAD_ERR_TRUNCATED:
       return "les données s'arrêtent avant la fin d'un texte ou d'un champ";
     case PAYLOAD_ERR_COUNT:
-      return tooMany.c_str();
+      return "plus de " + std::to_string(kMaxQuestions) + " questions";
     case PAYLOAD_ERR_LONG_TEXT:
-      return tooLong.c_str();
+      return "un texte ou un code de plus de " + std::to_string(kMaxTextLength) + " octets";
     default:
       return "résultat inconnu";
   }

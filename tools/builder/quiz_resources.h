@@ -42,4 +42,4 @@ int UnpackResource(const unsigned char* packed, size_t size, Bytes& unpacked);
 bool ReadQuizResources(const Bytes& payload, const Bytes& codes, const char* where, QuizSource& source, Report& report);
 
 // The text of a result code of quiz/payload.h, in French.
-const char* PayloadResultText(int result);
+std::string PayloadResultText(int result);

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "common/control_ids.h"
 #include "app/controls.h"
 #include "app/globals.h"
 #include "app/saving.h"
+#include "common/control_ids.h"
 #include "progress/answers_file.h"
 #include "quiz/quiz_document.h"
 #include "resources/resource_ids.h"
@@ -87,8 +87,8 @@ void LayOutHeader(HWND dialog) {
     bool repaint;
   };
   const Placement placements[] = {
-      {IDC_LINK, width - 134, 0, 115, 18, false},       {IDC_BY_LABEL, width - 134, 25, 26, 18, false},
-      {IDC_AUTHOR, width - 107, 25, 105, 18, true},     {IDC_SAVE_BUTTON, width - 204, 25, 55, 18, true},
+      {IDC_LINK, width - 134, 0, 115, 18, false},        {IDC_BY_LABEL, width - 134, 25, 26, 18, false},
+      {IDC_AUTHOR, width - 107, 25, 105, 18, true},      {IDC_SAVE_BUTTON, width - 204, 25, 55, 18, true},
       {IDC_EXPLANATION, 110, 19, width - 324, 28, true}, {IDC_RULE_RIGHT, width - 145, 0, 1, 50, true},
   };
   for (const Placement& p : placements) {
@@ -104,8 +104,8 @@ void OpenWebAddress(const char* address) {
   HMODULE shell = LoadLibraryA("shell32.dll");
   if (shell == nullptr) return;
   using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
-  auto shellExecute = reinterpret_cast<ShellExecuteFunction>(
-      reinterpret_cast<void (*)()>(GetProcAddress(shell, "ShellExecuteA")));
+  auto shellExecute =
+      reinterpret_cast<ShellExecuteFunction>(reinterpret_cast<void (*)()>(GetProcAddress(shell, "ShellExecuteA")));
   if (shellExecute != nullptr) shellExecute(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
   FreeLibrary(shell);
 }
@@ -133,10 +133,8 @@ bool StandsOnHeaderColour(int id) {
     case IDC_TITLE:
     case IDC_CODE_FIELD:
     case IDC_CODE_LABEL:
-    case IDC_SCORE:
-      return true;
-    default:
-      return false;
+    case IDC_SCORE: return true;
+    default: return false;
   }
 }
 
@@ -158,25 +156,18 @@ INT_PTR OnStaticColor(HDC context, HWND control) {
 
 INT_PTR CALLBACK HeaderPanelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG:
-      return OnInitDialog(dialog);
-    case WM_SIZE:
-      LayOutHeader(dialog);
-      return 0;
-    case WM_COMMAND:
-      return OnCommand(wParam);
-    case WM_CTLCOLORDLG:
-      return reinterpret_cast<INT_PTR>(headerBrush);
-    case WM_CTLCOLORSTATIC:
-      return OnStaticColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_INITDIALOG: return OnInitDialog(dialog);
+    case WM_SIZE: LayOutHeader(dialog); return 0;
+    case WM_COMMAND: return OnCommand(wParam);
+    case WM_CTLCOLORDLG: return reinterpret_cast<INT_PTR>(headerBrush);
+    case WM_CTLCOLORSTATIC: return OnStaticColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_DESTROY:
       DeleteObject(headerBrush);
       headerBrush = nullptr;
       if (linkFont != nullptr) DeleteObject(linkFont);
       linkFont = nullptr;
       return 0;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 
@@ -190,6 +181,7 @@ void SetupLinkLabel(HWND label) {
   // The panel owns the font and deletes it when it is destroyed, with the label.
   linkFont = CreateFontIndirectA(&description);
   SetFont(label, linkFont, false);
-  SetClassLongPtrA(label, GCLP_HCURSOR,
-                   reinterpret_cast<LONG_PTR>(LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_LINK_CURSOR))));
+  SetClassLongPtrA(
+      label, GCLP_HCURSOR,
+      reinterpret_cast<LONG_PTR>(LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_LINK_CURSOR))));
 }

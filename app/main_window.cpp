@@ -40,20 +40,14 @@ LRESULT OnStatusColor(HDC context, HWND control) {
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_CREATE:
-      return OnCreate(window);
+    case WM_CREATE: return OnCreate(window);
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED) LayOutMainWindow(window);
       return 0;
-    case WM_CLOSE:
-      return OnClose(window);
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    case WM_CTLCOLORSTATIC:
-      return OnStatusColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
-    default:
-      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_CLOSE: return OnClose(window);
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_CTLCOLORSTATIC: return OnStatusColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    default: return DefWindowProcA(window, message, wParam, lParam);
   }
 }
 

@@ -11,18 +11,24 @@
 namespace {
 
 const char kCaption[] = "Brolt information";
-const char kMainWindowFailed[] = "Erreur dans la cr\xE9" "ation de la fen\xEA" "tre principale";
-const char kPanelFailed[] = "Erreur dans la cr\xE9" "ation des panneaux du quiz";
+const char kMainWindowFailed[] =
+    "Erreur dans la cr\xE9"
+    "ation de la fen\xEA"
+    "tre principale";
+const char kPanelFailed[] =
+    "Erreur dans la cr\xE9"
+    "ation des panneaux du quiz";
 constexpr int kExitWindowFailed = 1;
 HWND mainWindow = nullptr;
 
-void Complain(const char* text) { MessageBoxA(nullptr, text, kCaption, MB_ICONINFORMATION); }
+void Complain(const char* text) {
+  MessageBoxA(nullptr, text, kCaption, MB_ICONINFORMATION);
+}
 
 // Creates the windows; false (after saying so) when one of them cannot be made.
 bool CreateWindows(HINSTANCE instance) {
-  mainWindow = CreateWindowExA(0, kMainWindowClass, quizDocument->title, WS_OVERLAPPED | WS_SYSMENU,
-                                    CW_USEDEFAULT, CW_USEDEFAULT, kMainWindowWidth, kMainWindowHeight, nullptr,
-                                    nullptr, instance, nullptr);
+  mainWindow = CreateWindowExA(0, kMainWindowClass, quizDocument->title, WS_OVERLAPPED | WS_SYSMENU, CW_USEDEFAULT,
+                               CW_USEDEFAULT, kMainWindowWidth, kMainWindowHeight, nullptr, nullptr, instance, nullptr);
   if (mainWindow == nullptr) {
     Complain(kMainWindowFailed);
     return false;

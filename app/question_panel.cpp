@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/control_ids.h"
-#include "common/quiz_format.h"
 #include "app/controls.h"
 #include "app/globals.h"
 #include "app/saving.h"
 #include "checking/rate_answer.h"
 #include "checking/verdict.h"
+#include "common/control_ids.h"
+#include "common/quiz_format.h"
 #include "pictures/picture_loader.h"
 #include "progress/answers_file.h"
 #include "quiz/quiz_document.h"
@@ -26,21 +26,28 @@ constexpr UINT WM_APP_ANSWERS_UNREAD = WM_APP + 1;
 // What the failed read was, until the message above is shown.
 AnswersResult unreadAnswers;
 
-constexpr ControlSpec kPicture = {IDC_PICTURE, "STATIC", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_BITMAP | SS_CENTERIMAGE,
-                                  5, 5, kPictureBoxWidth, kPictureBoxHeight};
-constexpr ControlSpec kPrevButton = {IDC_PREV_BUTTON, "BUTTON", WS_CHILD | WS_VISIBLE | WS_BORDER | BS_PUSHBUTTON,
-                                     5, 490, 60, 20};
-constexpr ControlSpec kAnswerBox = {IDC_ANSWER_BOX, "EDIT", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_CENTER | ES_AUTOHSCROLL,
-                                    170, 490, 230, 20};
-constexpr ControlSpec kVerdict = {IDC_VERDICT, "STATIC", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_CENTER | SS_CENTERIMAGE,
-                                  410, 490, 100, 20};
-constexpr ControlSpec kNextButton = {IDC_NEXT_BUTTON, "BUTTON", WS_CHILD | WS_VISIBLE | WS_BORDER | BS_PUSHBUTTON,
-                                     585, 490, 60, 20};
-constexpr ControlSpec kPictureList = {IDC_PICTURE_LIST, "combobox",
+constexpr ControlSpec kPicture = {
+    IDC_PICTURE,      "STATIC",         WS_CHILD | WS_VISIBLE | WS_BORDER | SS_BITMAP | SS_CENTERIMAGE, 5, 5,
+    kPictureBoxWidth, kPictureBoxHeight};
+constexpr ControlSpec kPrevButton = {
+    IDC_PREV_BUTTON, "BUTTON", WS_CHILD | WS_VISIBLE | WS_BORDER | BS_PUSHBUTTON, 5, 490, 60, 20};
+constexpr ControlSpec kAnswerBox = {
+    IDC_ANSWER_BOX, "EDIT", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_CENTER | ES_AUTOHSCROLL, 170, 490, 230, 20};
+constexpr ControlSpec kVerdict = {
+    IDC_VERDICT, "STATIC", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_CENTER | SS_CENTERIMAGE, 410, 490, 100, 20};
+constexpr ControlSpec kNextButton = {
+    IDC_NEXT_BUTTON, "BUTTON", WS_CHILD | WS_VISIBLE | WS_BORDER | BS_PUSHBUTTON, 585, 490, 60, 20};
+constexpr ControlSpec kPictureList = {IDC_PICTURE_LIST,
+                                      "combobox",
                                       WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_DISABLENOSCROLL,
-                                      170, 515, 230, 150};
+                                      170,
+                                      515,
+                                      230,
+                                      150};
 
-bool HasQuestions() { return quizDocument->questionCount > 0; }
+bool HasQuestions() {
+  return quizDocument->questionCount > 0;
+}
 
 // Puts stored answer `index` into the answer box.
 void PutStoredAnswer(HWND panel, int index) {
@@ -70,8 +77,8 @@ INT_PTR OnInitDialog(HWND panel) {
   // A slot holds at most kMaxTextLength characters: a longer paste is cut
   // here, where the player sees it, not silently at the next save.
   SendMessageA(answerBox, EM_LIMITTEXT, kMaxTextLength, 0);
-  answerBoxPrevProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(answerBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AnswerBoxProc)));
+  answerBoxPrevProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrA(answerBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AnswerBoxProc)));
   CreateControl(panel, kVerdict, kVerdictUnknown);
   CreateControl(panel, kNextButton, "-->");
   currentQuestion = 0;
@@ -104,12 +111,8 @@ void OnListChoice(HWND panel) {
 
 INT_PTR OnCommand(HWND panel, WPARAM wParam) {
   switch (LOWORD(wParam)) {
-    case IDC_NEXT_BUTTON:
-      MoveTo(panel, currentQuestion + 1);
-      break;
-    case IDC_PREV_BUTTON:
-      MoveTo(panel, currentQuestion - 1);
-      break;
+    case IDC_NEXT_BUTTON: MoveTo(panel, currentQuestion + 1); break;
+    case IDC_PREV_BUTTON: MoveTo(panel, currentQuestion - 1); break;
     case IDC_PICTURE_LIST:
       if (HIWORD(wParam) == CBN_SELCHANGE) OnListChoice(panel);
       break;
@@ -152,21 +155,13 @@ INT_PTR OnDestroy(HWND panel) {
 
 INT_PTR CALLBACK QuestionPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG:
-      return OnInitDialog(panel);
-    case WM_COMMAND:
-      return OnCommand(panel, wParam);
-    case WM_CTLCOLORSTATIC:
-      return OnStaticColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
-    case WM_CTLCOLORDLG:
-      return reinterpret_cast<INT_PTR>(quizDocument->panelBrush);
-    case WM_APP_ANSWERS_UNREAD:
-      TellUnreadAnswers(GetAncestor(panel, GA_ROOT), unreadAnswers);
-      return TRUE;
-    case WM_DESTROY:
-      return OnDestroy(panel);
-    default:
-      return FALSE;
+    case WM_INITDIALOG: return OnInitDialog(panel);
+    case WM_COMMAND: return OnCommand(panel, wParam);
+    case WM_CTLCOLORSTATIC: return OnStaticColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_CTLCOLORDLG: return reinterpret_cast<INT_PTR>(quizDocument->panelBrush);
+    case WM_APP_ANSWERS_UNREAD: TellUnreadAnswers(GetAncestor(panel, GA_ROOT), unreadAnswers); return TRUE;
+    case WM_DESTROY: return OnDestroy(panel);
+    default: return FALSE;
   }
 }
 
@@ -194,12 +189,8 @@ void ShowQuestion(HWND panel, int index) {
 
 LRESULT CALLBACK AnswerBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_SETFOCUS:
-      SendMessageA(box, EM_SETSEL, 0, kAnswerSelectionEnd);
-      break;
-    case WM_KILLFOCUS:
-      RateAnswer(*quizDocument, GetParent(box), currentQuestion);
-      break;
+    case WM_SETFOCUS: SendMessageA(box, EM_SETSEL, 0, kAnswerSelectionEnd); break;
+    case WM_KILLFOCUS: RateAnswer(*quizDocument, GetParent(box), currentQuestion); break;
     case WM_CHAR:
       if (wParam == VK_RETURN || wParam == VK_TAB) return 0;  // never part of an answer
       break;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/control_ids.h"
 #include "checking/verdict.h"
+#include "common/control_ids.h"
 #include "quiz/quiz_document.h"
 
 namespace {

@@ -13,7 +13,9 @@ const char kVerdictNearly[] = "Presque";
 const char kVerdictTooLong[] = "Trop long";
 const char kVerdictTooShort[] = "Trop court";
 const char kVerdictNotFar[] = "pas loin";
-const char kVerdictIdea[] = "y a de l'id\xE9" "e";
+const char kVerdictIdea[] =
+    "y a de l'id\xE9"
+    "e";
 const char kVerdictWrong[] = "FAUX";
 
 namespace {

@@ -20,7 +20,9 @@ constexpr char kPictureResourceType[] = "IMG";  // any picture Windows' picture 
 constexpr int kPngResourceType = 10;            // RT_RCDATA: a PNG file for the player's decoder
 constexpr int kFirstPictureId = 401;            // question k's picture has id kFirstPictureId + k
 
-inline int PictureResourceId(int question) { return kFirstPictureId + question; }
+inline int PictureResourceId(int question) {
+  return kFirstPictureId + question;
+}
 
 // Every picture is fitted into this box, keeping its proportions.
 constexpr int kPictureBoxWidth = 640;

@@ -58,10 +58,8 @@ bool IsResultCode(int result) {
     case LZW_ERR_STREAM:
     case LZW_ERR_INPUT_TOO_LONG:
     case LZW_ERR_DECODED_TOO_LONG:
-    case LZW_ERR_TOO_MANY_CODES:
-      return true;
-    default:
-      return false;
+    case LZW_ERR_TOO_MANY_CODES: return true;
+    default: return false;
   }
 }
 

@@ -21,8 +21,8 @@ HBITMAP CopyPictureBitmap(IPicture* picture) {
   OLE_HANDLE handle = 0;
   HBITMAP copy = nullptr;
   if (SUCCEEDED(picture->get_Handle(&handle))) {
-    copy = static_cast<HBITMAP>(
-        CopyImage(reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(handle)), IMAGE_BITMAP, 0, 0, 0));
+    copy =
+        static_cast<HBITMAP>(CopyImage(reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(handle)), IMAGE_BITMAP, 0, 0, 0));
   }
   if (copy == nullptr) MessageBoxA(nullptr, kMemoryError, kMemoryCaption, MB_ICONINFORMATION);
   return copy;

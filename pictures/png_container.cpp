@@ -18,16 +18,12 @@ bool SameType(const uint8_t* type, const char* name) {
 // Whether (colour type, bit depth) is one of the pairs PNG allows.
 bool SupportedPair(uint8_t colorType, uint8_t bitDepth) {
   switch (colorType) {
-    case 0:
-      return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16;
-    case 3:
-      return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
+    case 0: return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16;
+    case 3: return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
     case 2:
     case 4:
-    case 6:
-      return bitDepth == 8 || bitDepth == 16;
-    default:
-      return false;
+    case 6: return bitDepth == 8 || bitDepth == 16;
+    default: return false;
   }
 }
 
@@ -38,11 +34,17 @@ int PngFail(PngDecoder* decoder, uint32_t code) {
   return 0;
 }
 
-void* PngAllocate(uint32_t byteCount) { return PlatformAllocate(byteCount); }
+void* PngAllocate(uint32_t byteCount) {
+  return PlatformAllocate(byteCount);
+}
 
-void PngRelease(void* block) { PlatformRelease(block); }
+void PngRelease(void* block) {
+  PlatformRelease(block);
+}
 
-void PngZeroBytes(void* start, uint32_t byteCount) { std::memset(start, 0, byteCount); }
+void PngZeroBytes(void* start, uint32_t byteCount) {
+  std::memset(start, 0, byteCount);
+}
 
 uint32_t PngReadBig32(const uint8_t* bytes) {
   return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
@@ -57,14 +59,10 @@ uint32_t PngBytesLeft(const PngDecoder* decoder, const uint8_t* position) {
 
 uint32_t PngChannels(uint8_t colorType) {
   switch (colorType) {
-    case 2:
-      return 3;
-    case 4:
-      return 2;
-    case 6:
-      return 4;
-    default:
-      return 1;
+    case 2: return 3;
+    case 4: return 2;
+    case 6: return 4;
+    default: return 1;
   }
 }
 

@@ -173,15 +173,9 @@ void PlacePassPixels(const uint8_t* passRow, uint8_t* outRow, const PngPass& pas
   }
   if (bitCount >= 8) {
     switch (bitCount) {
-      case 8:
-        PlaceWholePixels<1>(passRow, outRow, pass, columns);
-        break;
-      case 24:
-        PlaceWholePixels<3>(passRow, outRow, pass, columns);
-        break;
-      default:
-        PlaceWholePixels<4>(passRow, outRow, pass, columns);
-        break;
+      case 8: PlaceWholePixels<1>(passRow, outRow, pass, columns); break;
+      case 24: PlaceWholePixels<3>(passRow, outRow, pass, columns); break;
+      default: PlaceWholePixels<4>(passRow, outRow, pass, columns); break;
     }
     return;
   }

@@ -23,16 +23,12 @@ struct ReadOutcome {
 
 AnswersFault FaultOf(DWORD error) {
   switch (error) {
-    case ERROR_ACCESS_DENIED:
-      return AnswersFault::kAccessDenied;
+    case ERROR_ACCESS_DENIED: return AnswersFault::kAccessDenied;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return AnswersFault::kDiskFull;
+    case ERROR_HANDLE_DISK_FULL: return AnswersFault::kDiskFull;
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return AnswersFault::kInUse;
-    default:
-      return AnswersFault::kOther;
+    case ERROR_LOCK_VIOLATION: return AnswersFault::kInUse;
+    default: return AnswersFault::kOther;
   }
 }
 

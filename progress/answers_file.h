@@ -33,7 +33,7 @@ enum class AnswersFault {
 // The outcome of LoadAnswers or SaveAnswers.
 struct AnswersResult {
   AnswersFault fault = AnswersFault::kNone;
-  DWORD error = 0;       // Windows' error code behind the fault, 0 when there is none
+  DWORD error = 0;        // Windows' error code behind the fault, 0 when there is none
   AnswersName file = {};  // the file read, or the file written (or that could not be)
   // SaveAnswers only: the answers went beside the answers file, which still
   // could not be read.

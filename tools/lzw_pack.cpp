@@ -15,26 +15,16 @@ namespace {
 
 const char* ResultName(int result) {
   switch (result) {
-    case LZW_OK:
-      return "LZW_OK";
-    case LZW_ERR_MEMORY:
-      return "LZW_ERR_MEMORY (out of memory)";
-    case LZW_ERR_NO_INPUT:
-      return "LZW_ERR_NO_INPUT (empty input)";
-    case LZW_ERR_WIDTH:
-      return "LZW_ERR_WIDTH (code width above 32)";
-    case LZW_ERR_STREAM:
-      return "LZW_ERR_STREAM (damaged or truncated stream)";
-    case LZW_ERR_INPUT_TOO_LONG:
-      return "LZW_ERR_INPUT_TOO_LONG (input above 65535 bytes)";
-    case LZW_ERR_DECODED_TOO_LONG:
-      return "LZW_ERR_DECODED_TOO_LONG (unpacked result above 120000 bytes)";
-    case LZW_ERR_ENCODED_TOO_LONG:
-      return "LZW_ERR_ENCODED_TOO_LONG (packed stream above 32768 bytes)";
-    case LZW_ERR_TOO_MANY_CODES:
-      return "LZW_ERR_TOO_MANY_CODES (entry above code 4095)";
-    default:
-      return "unknown result";
+    case LZW_OK: return "LZW_OK";
+    case LZW_ERR_MEMORY: return "LZW_ERR_MEMORY (out of memory)";
+    case LZW_ERR_NO_INPUT: return "LZW_ERR_NO_INPUT (empty input)";
+    case LZW_ERR_WIDTH: return "LZW_ERR_WIDTH (code width above 32)";
+    case LZW_ERR_STREAM: return "LZW_ERR_STREAM (damaged or truncated stream)";
+    case LZW_ERR_INPUT_TOO_LONG: return "LZW_ERR_INPUT_TOO_LONG (input above 65535 bytes)";
+    case LZW_ERR_DECODED_TOO_LONG: return "LZW_ERR_DECODED_TOO_LONG (unpacked result above 120000 bytes)";
+    case LZW_ERR_ENCODED_TOO_LONG: return "LZW_ERR_ENCODED_TOO_LONG (packed stream above 32768 bytes)";
+    case LZW_ERR_TOO_MANY_CODES: return "LZW_ERR_TOO_MANY_CODES (entry above code 4095)";
+    default: return "unknown result";
   }
 }
 

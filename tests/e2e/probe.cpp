@@ -4,6 +4,7 @@
 // standard input and answers with lines, the last one "ok ..." or "err ...".
 // Texts travel as hex of their code page 1252 bytes.
 #include <windows.h>
+// psapi.h needs the types of windows.h first.
 #include <psapi.h>
 
 #include <cstdio>
@@ -33,12 +34,17 @@ std::string Hex(const std::string& bytes) {
 std::string Unhex(const std::string& hex) {
   std::string out;
   if (hex == "-") return out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += static_cast<char>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16));
   return out;
 }
 
-HWND ToWindow(const std::string& text) { return reinterpret_cast<HWND>(std::strtoull(text.c_str(), nullptr, 0)); }
-long long ToNumber(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 0); }
+HWND ToWindow(const std::string& text) {
+  return reinterpret_cast<HWND>(std::strtoull(text.c_str(), nullptr, 0));
+}
+long long ToNumber(const std::string& text) {
+  return std::strtoll(text.c_str(), nullptr, 0);
+}
 
 std::string WindowText(HWND window) {
   char text[4096] = {};
@@ -282,8 +288,8 @@ void Run(const std::vector<std::string>& w) {
   } else if (verb == "settext") {
     const std::string text = Unhex(arg(2));
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(ToWindow(arg(1)), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
-                        2000, &result);
+    SendMessageTimeoutA(ToWindow(arg(1)), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 2000,
+                        &result);
     Reply("ok");
   } else if (verb == "post") {
     const BOOL posted = PostMessageA(ToWindow(arg(1)), static_cast<UINT>(ToNumber(arg(2))),
@@ -309,7 +315,8 @@ void Run(const std::vector<std::string>& w) {
     ProveGdiCounter();
   } else if (verb == "hold") {
     if (heldFile != INVALID_HANDLE_VALUE) CloseHandle(heldFile);
-    heldFile = CreateFileA(Unhex(arg(1)).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    heldFile =
+        CreateFileA(Unhex(arg(1)).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     Reply(heldFile != INVALID_HANDLE_VALUE ? "ok" : "err hold " + std::to_string(GetLastError()));
   } else if (verb == "release") {
     if (heldFile != INVALID_HANDLE_VALUE) CloseHandle(heldFile);

@@ -400,8 +400,7 @@ TEST_P(PngSuite, GivesTheExpectedOutcome) {
       EXPECT_FALSE(decoded);
       EXPECT_EQ(row.expected.errorCode, failedCode);
       return;
-    case Outcome::kAccepted:
-      break;
+    case Outcome::kAccepted: break;
   }
   ASSERT_TRUE(decoded);
   Pixels reference;

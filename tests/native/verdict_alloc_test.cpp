@@ -9,7 +9,7 @@
 
 // Part of the sanitizer runtime's public interface (gcc ships no header for it).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
-                                                       void (*free_hook)(const volatile void*));
+                                                         void (*free_hook)(const volatile void*));
 
 namespace {
 
@@ -23,8 +23,12 @@ void IgnoreFree(const volatile void*) {}
 
 TEST(JudgeAnswer, AllocatesNothing) {
   ASSERT_NE(0, __sanitizer_install_malloc_and_free_hooks(CountAllocation, IgnoreFree));
-  const char* pairs[][2] = {{"CHAT", "chat"},      {"CHAT", "CAHT"},          {"ARC DE TRIOMPHE", "TRIOMPHE"},
-                            {"CHAT", "   "},       {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMXYZ"}, {"AAB", "XYZAAB"}};
+  const char* pairs[][2] = {{"CHAT", "chat"},
+                            {"CHAT", "CAHT"},
+                            {"ARC DE TRIOMPHE", "TRIOMPHE"},
+                            {"CHAT", "   "},
+                            {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMXYZ"},
+                            {"AAB", "XYZAAB"}};
   allocationCount = 0;
   counting = true;
   const char* last = nullptr;
@@ -42,5 +46,7 @@ TEST(JudgeAnswer, AllocatesNothing) {
 
 }  // namespace
 #else
-TEST(JudgeAnswer, AllocatesNothing) { GTEST_SKIP() << "needs the address sanitizer's allocation hooks"; }
+TEST(JudgeAnswer, AllocatesNothing) {
+  GTEST_SKIP() << "needs the address sanitizer's allocation hooks";
+}
 #endif

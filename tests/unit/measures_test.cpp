@@ -35,7 +35,10 @@ TEST(SortLetters, OrdersBytesAsSignedNumbers) {
   EXPECT_EQ("ACHT", Apply(SortLetters, "CHAT"));
   EXPECT_EQ("\xC9\xC9T", Apply(SortLetters, "ÉTÉ"));
   // 0x80 is -128 and 0xFF is -1: both come before ASCII, 0x80 first.
-  EXPECT_EQ("\x80\xFF" "A", Apply(SortLetters, "A\xFF\x80"));
+  EXPECT_EQ(
+      "\x80\xFF"
+      "A",
+      Apply(SortLetters, "A\xFF\x80"));
   EXPECT_EQ("", Apply(SortLetters, ""));
 }
 
@@ -47,9 +50,8 @@ struct DistanceCase {
 
 TEST(EditDistance, KnownPairsInBothOrders) {
   const DistanceCase cases[] = {
-      {"", "ABC", 3},         {"CHAT", "CAHT", 2},         {"CHAT", "CHATS", 1},
-      {"CHAT", "LE CHAT NOIR", 8}, {"", "", 0},            {"KITTEN", "SITTING", 3},
-      {"\xE9T\xE9", "\xC9T\xC9", 2},
+      {"", "ABC", 3}, {"CHAT", "CAHT", 2},      {"CHAT", "CHATS", 1},          {"CHAT", "LE CHAT NOIR", 8},
+      {"", "", 0},    {"KITTEN", "SITTING", 3}, {"\xE9T\xE9", "\xC9T\xC9", 2},
   };
   for (const DistanceCase& c : cases) {
     EXPECT_EQ(c.distance, EditDistance(c.first, c.second)) << c.first << " / " << c.second;
@@ -72,15 +74,11 @@ struct InsideCase {
 
 TEST(FindInside, ForwardScanNeverStepsBack) {
   const InsideCase cases[] = {
-      {"AAB", "XYZAAB", 2},
-      {"AAB", "AAABXYZ", 0},  // the start at the second A is never tried
-      {"ABC", "ABC", 2},
-      {"ARC DE TRIOMPHE", "TRIOMPHE", -2},
-      {"", "ABC", 1},
-      {"ABC", "", -1},
-      {"ABCD", "ABXD", 0},
-      {"AB", "XAXAB", 2},      // a broken match resumes at the character that broke it
-      {"ABAC", "ABABAC", 0},   // the occurrence at 2 overlaps the broken match at 0
+      {"AAB", "XYZAAB", 2},  {"AAB", "AAABXYZ", 0},  // the start at the second A is never tried
+      {"ABC", "ABC", 2},     {"ARC DE TRIOMPHE", "TRIOMPHE", -2},
+      {"", "ABC", 1},        {"ABC", "", -1},
+      {"ABCD", "ABXD", 0},   {"AB", "XAXAB", 2},  // a broken match resumes at the character that broke it
+      {"ABAC", "ABABAC", 0},                      // the occurrence at 2 overlaps the broken match at 0
       {"ABC", "XABXABC", 2},
   };
   for (const InsideCase& c : cases) {

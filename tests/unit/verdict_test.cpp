@@ -28,10 +28,10 @@ TEST(JudgeAnswer, WholeVerdictTable) {
       {"ARC DE TRIOMPHE", "TRIOMPHE", "pas loin"},
       {"ARC DE TRIOMPHE", "ARC", "FAUX"},
       {"ABCDEFGHIJ", "ABCDEFG", "pas loin"},  // coverage exactly 70
-      {"ABCDEFGHIJ", "ABCDEFGH", "Presque"},     // two edits come before containment
+      {"ABCDEFGHIJ", "ABCDEFGH", "Presque"},  // two edits come before containment
       {"ABCDEFGHIJ", "ABCDEF", "pas loin"},
-      {"ABCDEFGHIJ", "ABCDE", "FAUX"},        // coverage exactly 50
-      {"ABCDEFGHI", "ABCDEF", "FAUX"},        // expected answer shorter than 10
+      {"ABCDEFGHIJ", "ABCDE", "FAUX"},                            // coverage exactly 50
+      {"ABCDEFGHI", "ABCDEF", "FAUX"},                            // expected answer shorter than 10
       {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMXYZ", "y a de l'idée"},  // similarity 81.25
       {"ABCDEFGHIJKLMNO", "ABCDEFGHIJKLXYZ", "FAUX"},             // similarity exactly 80
       {"AAB", "AAABXYZ", "FAUX"},
@@ -50,7 +50,10 @@ TEST(JudgeAnswer, WholeVerdictTable) {
 }
 
 TEST(JudgeAnswer, WordsAreCodePage1252Bytes) {
-  EXPECT_STREQ("y a de l'id\xE9" "e", kVerdictIdea);
+  EXPECT_STREQ(
+      "y a de l'id\xE9"
+      "e",
+      kVerdictIdea);
   EXPECT_EQ(13u, std::strlen(kVerdictIdea));
 }
 

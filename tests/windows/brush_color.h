@@ -1,9 +1,8 @@
 #pragma once
 // The colour of a brush, for tests of the player's colours: the brush must be
 // a solid one.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 inline COLORREF BrushColor(HBRUSH brush) {
   LOGBRUSH description = {};

@@ -20,7 +20,9 @@ SIZE BitmapSize(HBITMAP bitmap) {
   return {description.bmWidth, description.bmHeight};
 }
 
-HBITMAP Load(int id) { return LoadPictureResource(nullptr, MAKEINTRESOURCEA(id), "IMG", 640, 480); }
+HBITMAP Load(int id) {
+  return LoadPictureResource(nullptr, MAKEINTRESOURCEA(id), "IMG", 640, 480);
+}
 
 struct FitCase {
   int id;

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "common/control_ids.h"
 #include "app/globals.h"
 #include "app/header_panel.h"
 #include "app/player.h"
 #include "checking/verdict.h"
+#include "common/control_ids.h"
 #include "quiz/quiz_document.h"
 #include "resources/resource_ids.h"
 #include "tests/windows/brush_color.h"
@@ -139,7 +139,10 @@ TEST_F(Panels, ListHoldsOneEntryPerQuestion) {
   ASSERT_EQ(3, SendMessageA(list, CB_GETCOUNT, 0, 0));
   char entry[32] = {};
   SendMessageA(list, CB_GETLBTEXT, 2, reinterpret_cast<LPARAM>(entry));
-  EXPECT_STREQ("Image n\xB0" "3", entry);
+  EXPECT_STREQ(
+      "Image n\xB0"
+      "3",
+      entry);
   EXPECT_EQ(0, SendMessageA(list, CB_GETCURSEL, 0, 0));
 }
 
@@ -149,9 +152,9 @@ TEST_F(Panels, VerdictLabelIsColouredByItsWord) {
   constexpr COLORREF kUntouched = RGB(1, 2, 3);
   struct Case {
     const char* word;
-    HBRUSH brush;      // the label's fill; none leaves the default colours
-    COLORREF fill;     // that brush's colour
-    COLORREF behind;   // the background of the characters
+    HBRUSH brush;     // the label's fill; none leaves the default colours
+    COLORREF fill;    // that brush's colour
+    COLORREF behind;  // the background of the characters
   } cases[] = {
       {kVerdictAnagram, quiz.anagramBrush, RGB(255, 100, 0), RGB(255, 0, 0)},
       {kVerdictRight, quiz.rightBrush, RGB(0, 255, 0), RGB(0, 255, 0)},
@@ -162,16 +165,17 @@ TEST_F(Panels, VerdictLabelIsColouredByItsWord) {
       {"Trop long", quiz.nearBrush, RGB(255, 203, 38), RGB(255, 0, 0)},
       {"Trop court", quiz.nearBrush, RGB(255, 203, 38), RGB(255, 0, 0)},
       {"pas loin", quiz.nearBrush, RGB(255, 203, 38), RGB(255, 0, 0)},
-      {"y a de l'id\xE9" "e", quiz.nearBrush, RGB(255, 203, 38), RGB(255, 0, 0)},
+      {"y a de l'id\xE9"
+       "e",
+       quiz.nearBrush, RGB(255, 203, 38), RGB(255, 0, 0)},
   };
   HWND verdict = GetDlgItem(questionPanelWindow, IDC_VERDICT);
   HDC context = CreateCompatibleDC(nullptr);
   for (const Case& c : cases) {
     SetWindowTextA(verdict, c.word);
     SetBkColor(context, kUntouched);
-    const HBRUSH answered = reinterpret_cast<HBRUSH>(
-        SendMessageA(questionPanelWindow, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(context),
-                     reinterpret_cast<LPARAM>(verdict)));
+    const HBRUSH answered = reinterpret_cast<HBRUSH>(SendMessageA(
+        questionPanelWindow, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(context), reinterpret_cast<LPARAM>(verdict)));
     if (c.brush != nullptr) {
       EXPECT_EQ(c.brush, answered) << c.word;
       EXPECT_EQ(c.behind, GetBkColor(context)) << c.word;
@@ -304,8 +308,10 @@ TEST_F(Player, ClosingGivesBackEveryGdiObject) {
   const int before = LiveGdiObjects();
   const int running = run();
   const int after = LiveGdiObjects();
-  std::printf("live GDI objects: %d in a fresh process, %d after a first run; %d before the window, %d running, "
-              "%d after the close\n", fresh, before, before, running, after);
+  std::printf(
+      "live GDI objects: %d in a fresh process, %d after a first run; %d before the window, %d running, "
+      "%d after the close\n",
+      fresh, before, before, running, after);
   EXPECT_GT(running, before) << "the counter sees the player's objects";
   EXPECT_EQ(before, after);
 }

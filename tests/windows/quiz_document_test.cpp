@@ -27,7 +27,9 @@ void operator delete(void* block, std::size_t size) noexcept {
   if (size == sizeof(QuestionNode)) ++nodesFreed;
   std::free(block);
 }
-void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block) noexcept {
+  std::free(block);
+}
 
 namespace {
 

@@ -121,7 +121,10 @@ TEST_F(RatingWindows, AccentedVerdictReachesTheLabelAsCodePage1252) {
   AppendQuestion(quiz.questions, "ABCDEFGHIJKLMNOP", "", "");
   quiz.questionCount = 1;
   Rate(0, "abcdefghijklmxyz");
-  EXPECT_EQ("y a de l'id\xE9" "e", Text(panel, IDC_VERDICT));
+  EXPECT_EQ(
+      "y a de l'id\xE9"
+      "e",
+      Text(panel, IDC_VERDICT));
 }
 
 }  // namespace

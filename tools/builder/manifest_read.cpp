@@ -129,21 +129,11 @@ void ReadHeaderField(ManifestReader& reader, Key key, const std::string& value) 
   QuizSource& source = *reader.source;
   long number;
   switch (key) {
-    case kTitle:
-      ConvertText(reader, value, false, source.title);
-      break;
-    case kAuthor:
-      ConvertText(reader, value, false, source.author);
-      break;
-    case kExplanation:
-      ConvertText(reader, value, false, source.explanation);
-      break;
-    case kExtra1:
-      ConvertText(reader, value, false, source.extraText1);
-      break;
-    case kExtra2:
-      ConvertText(reader, value, false, source.extraText2);
-      break;
+    case kTitle: ConvertText(reader, value, false, source.title); break;
+    case kAuthor: ConvertText(reader, value, false, source.author); break;
+    case kExplanation: ConvertText(reader, value, false, source.explanation); break;
+    case kExtra1: ConvertText(reader, value, false, source.extraText1); break;
+    case kExtra2: ConvertText(reader, value, false, source.extraText2); break;
     case kVariant:
       if (ParseInteger(value, kMinVariant, kMaxVariant, &number)) {
         source.variant = static_cast<int>(number);
@@ -179,8 +169,7 @@ void ReadHeaderField(ManifestReader& reader, Key key, const std::string& value) 
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -232,9 +221,7 @@ void ReadQuestionField(ManifestReader& reader, Key key, const std::string& value
         ConvertText(reader, value, false, question.altAnswer);
       }
       break;
-    case kThirdText:
-      ConvertText(reader, value, false, question.thirdText);
-      break;
+    case kThirdText: ConvertText(reader, value, false, question.thirdText); break;
     case kHint:
       if (!hintsKept) {
         LineError(reader, "« indice » demande « mode des indices : 2, 3 ou 4 » en tête du fichier");
@@ -249,8 +236,7 @@ void ReadQuestionField(ManifestReader& reader, Key key, const std::string& value
         ConvertText(reader, value, false, question.secondHint);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -70,16 +70,11 @@ bool IsImgKind(int kind) {
 
 const char* PictureExtension(int kind) {
   switch (kind) {
-    case kPictureJpeg:
-      return "jpg";
-    case kPictureGif:
-      return "gif";
-    case kPictureBmp:
-      return "bmp";
-    case kPicturePng:
-      return "png";
-    default:
-      return "img";
+    case kPictureJpeg: return "jpg";
+    case kPictureGif: return "gif";
+    case kPictureBmp: return "bmp";
+    case kPicturePng: return "png";
+    default: return "img";
   }
 }
 
@@ -88,11 +83,8 @@ bool ProbePictureHeader(const unsigned char* bytes, size_t size, PictureInfo& in
   info.width = info.height = 0;
   bool ok = false;
   switch (info.kind) {
-    case kPicturePng:
-      return DecodePngHeader(bytes, size, info, why);
-    case kPictureJpeg:
-      ok = ReadJpegSize(bytes, size, &info.width, &info.height);
-      break;
+    case kPicturePng: return DecodePngHeader(bytes, size, info, why);
+    case kPictureJpeg: ok = ReadJpegSize(bytes, size, &info.width, &info.height); break;
     case kPictureGif:
       if (size >= 10) info.width = bytes[6] | (bytes[7] << 8), info.height = bytes[8] | (bytes[9] << 8);
       ok = info.width > 0 && info.height > 0;  // a screen of no width or height holds no picture
@@ -106,9 +98,7 @@ bool ProbePictureHeader(const unsigned char* bytes, size_t size, PictureInfo& in
       ok = info.width > 0 && info.height > 0;
       break;
     }
-    default:
-      why = "ce n'est ni un JPEG ni un PNG (ni un GIF, ni un BMP)";
-      return false;
+    default: why = "ce n'est ni un JPEG ni un PNG (ni un GIF, ni un BMP)"; return false;
   }
   if (!ok) why = std::string("l'en-tête du fichier ") + PictureExtension(info.kind) + " est abîmé";
   return ok;

@@ -68,16 +68,11 @@ std::string ResourceName(const char* type, int id) {
 
 std::string PayloadResultText(int result) {
   switch (result) {
-    case PAYLOAD_OK:
-      return "bon";
-    case PAYLOAD_ERR_TRUNCATED:
-      return "les données s'arrêtent avant la fin d'un texte ou d'un champ";
-    case PAYLOAD_ERR_COUNT:
-      return "plus de " + std::to_string(kMaxQuestions) + " questions";
-    case PAYLOAD_ERR_LONG_TEXT:
-      return "un texte ou un code de plus de " + std::to_string(kMaxTextLength) + " octets";
-    default:
-      return "résultat inconnu";
+    case PAYLOAD_OK: return "bon";
+    case PAYLOAD_ERR_TRUNCATED: return "les données s'arrêtent avant la fin d'un texte ou d'un champ";
+    case PAYLOAD_ERR_COUNT: return "plus de " + std::to_string(kMaxQuestions) + " questions";
+    case PAYLOAD_ERR_LONG_TEXT: return "un texte ou un code de plus de " + std::to_string(kMaxTextLength) + " octets";
+    default: return "résultat inconnu";
   }
 }
 

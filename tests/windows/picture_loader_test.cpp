@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/quiz_format.h"
 #include "tests/windows/gdi_objects.h"
 #include "tests/windows/message_box_watcher.h"
 
@@ -21,7 +22,7 @@ SIZE BitmapSize(HBITMAP bitmap) {
 }
 
 HBITMAP Load(int id) {
-  return LoadPictureResource(nullptr, MAKEINTRESOURCEA(id), "IMG", 640, 480);
+  return LoadPictureResource(nullptr, MAKEINTRESOURCEA(id), kPictureResourceType, kPictureBoxWidth, kPictureBoxHeight);
 }
 
 struct FitCase {

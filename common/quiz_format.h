@@ -8,12 +8,16 @@
 //   "IMG" 401 + k the picture of question k, read by Windows' picture service
 //   RCDATA 401 + k the picture of question k as a PNG file, read by the
 //                 player's own decoder when there is no "IMG" one
+//   "PATCH" 106   optional: the quiz's settings (layout: quiz/settings.h), only
+//                 in a quiz whose author chose one; a quiz without it plays as
+//                 the player always has
 #include <cstddef>
 
 // The resource type of both packed resources, and their ids.
 constexpr char kQuizResourceType[] = "PATCH";
-constexpr int IDR_QUIZ_PAYLOAD = 104;  // counts, header texts, questions, hints, panel colour
-constexpr int IDR_REWARD_CODES = 105;  // one reward code line per score
+constexpr int IDR_QUIZ_PAYLOAD = 104;   // counts, header texts, questions, hints, panel colour
+constexpr int IDR_REWARD_CODES = 105;   // one reward code line per score
+constexpr int IDR_QUIZ_SETTINGS = 106;  // optional, not packed: settings the author chose
 
 // The pictures: one resource per question, under one of two types.
 constexpr char kPictureResourceType[] = "IMG";  // any picture Windows' picture service reads

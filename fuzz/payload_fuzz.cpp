@@ -1,4 +1,4 @@
-// The payload and reward-code parsers on arbitrary unpacked bytes: they must
+// The payload, reward-code and settings parsers on arbitrary bytes: they must
 // never read outside the input nor write outside a slot, and what they accept
 // must respect the record's limits.
 #include <cstddef>
@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "quiz/payload.h"
+#include "quiz/settings.h"
 
 namespace {
 
@@ -34,6 +35,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int count = size > 0 ? data[0] % (kMaxQuestions + 1) : 0;
   if (ParseRewardCodes(size > 0 ? data + 1 : data, size > 0 ? size - 1 : 0, count, table) == PAYLOAD_OK) {
     for (int k = 0; k < count; ++k) CheckSlot(table.codes[k]);
+  }
+  // The same bytes as a settings resource: what is taken is a web address,
+  // and the writer gives back what the reader takes.
+  QuizSettings settings;
+  if (ParseQuizSettings(data, size, settings) == SETTINGS_OK && settings.hasWebAddress) {
+    if (!IsWebAddress(settings.webAddress, std::strlen(settings.webAddress))) std::abort();
+    unsigned char written[kMaxSettingsSize];
+    const size_t length = FormatQuizSettings(settings, written);
+    QuizSettings again;
+    if (ParseQuizSettings(written, length, again) != SETTINGS_OK ||
+        std::strcmp(again.webAddress, settings.webAddress) != 0) {
+      std::abort();
+    }
   }
   return 0;
 }

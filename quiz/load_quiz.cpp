@@ -8,6 +8,7 @@
 #include "quiz/lzw.h"
 #include "quiz/payload.h"
 #include "quiz/quiz_document.h"
+#include "quiz/settings.h"
 
 const char kPayloadErrorText[] = "Erreur dans le décryptage des reponses";
 const char kCodesErrorText[] = "Erreur dans le décryptage des codes";
@@ -128,6 +129,22 @@ void LoadRewardCodes(QuizDocument& document) {
   ShowLoaderError(kCodesErrorText);
 }
 
+// The settings the author chose, when the quiz carries them: its own web
+// address for the link. Settings that cannot be read leave the built-in ones;
+// the quiz itself is whole without them.
+void LoadSettings(QuizDocument& document) {
+  HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_QUIZ_SETTINGS), kQuizResourceType);
+  if (resource == nullptr) return;
+  const DWORD size = SizeofResource(nullptr, resource);
+  HGLOBAL loaded = size > 0 ? LoadResource(nullptr, resource) : nullptr;
+  const unsigned char* bytes = loaded != nullptr ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
+  QuizSettings settings;
+  if (bytes != nullptr && ParseQuizSettings(bytes, size, settings) == SETTINGS_OK && settings.hasWebAddress) {
+    std::strcpy(document.webAddress, settings.webAddress);
+  }
+  if (loaded != nullptr) FreeResource(loaded);
+}
+
 }  // namespace
 
 void LoadQuiz(QuizDocument& document) {
@@ -137,5 +154,7 @@ void LoadQuiz(QuizDocument& document) {
     LoadTestQuiz(document);
     return;
   }
-  if (LoadPayload(document)) LoadRewardCodes(document);
+  if (!LoadPayload(document)) return;
+  LoadRewardCodes(document);
+  LoadSettings(document);
 }

@@ -20,5 +20,7 @@ extern const char kLoaderCaption[];     // "Brolt"
 //    questionCount 0;
 // 4. otherwise loads the payload, then the reward codes; codes that are
 //    missing, do not unpack or break the limits show kCodesErrorText and leave
-//    every reward code empty.
+//    every reward code empty;
+// 5. then the optional settings: their web address replaces the built-in one;
+//    settings that are missing or cannot be read change nothing and say nothing.
 void LoadQuiz(QuizDocument& document);

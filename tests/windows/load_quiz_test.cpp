@@ -107,16 +107,21 @@ class LoadQuizTest : public ::testing::Test {
   std::vector<SeenMessageBox> messages;
 };
 
-// Set in every case, first.
+// Set in every case, first: the built-in address unless the quiz's settings
+// give one.
 TEST_F(LoadQuizTest, WebAddressAndVersionAreAlwaysSet) {
+#if defined(QUIZ_FIXTURE_WEB_ADDRESS)
+  EXPECT_STREQ("www.exemple.fr", quiz.webAddress);
+#else
   EXPECT_STREQ(QUIZ_WEB_ADDRESS, quiz.webAddress);
+#endif
   EXPECT_STREQ(
       "R\xe9"
       "alis\xe9 avec la version 2.2",
       quiz.versionText);
 }
 
-#if defined(QUIZ_FIXTURE_ONE_ANSWER)
+#if defined(QUIZ_FIXTURE_ONE_ANSWER) || defined(QUIZ_FIXTURE_WEB_ADDRESS) || defined(QUIZ_FIXTURE_SETTINGS_REFUSED)
 
 TEST_F(LoadQuizTest, OneAnswerPerQuestion) {
   ExpectNoMessage();

@@ -3,15 +3,14 @@
 // Order of the file: the byte source over the IDAT chunks, the bit buffer,
 // the Huffman tables, the three block types, then the entry points.
 //
-// Decoding is table-driven: each lookup of the low bits of a 64-bit bit buffer
-// gives a literal, a length, an end of block, a pointer into a second-level
-// table, or "no code". The tables are built from the canonical code the
-// lengths define, exactly as a bit-by-bit canonical decoder reads it: codes
-// that a too-full set of lengths pushes out of range are never found, and bit
-// strings that match no code fail when they are met.
+// Decoding is table-driven: each lookup of the low bits of the bit buffer gives a literal, a length, an end of block, a
+// pointer into a second-level table, or "no code". The tables are built from the canonical code the lengths define,
+// exactly as a bit-by-bit canonical decoder reads it: codes that a too-full set of lengths pushes out of range are
+// never found, and bit strings that match no code fail when they are met.
 //
 // Past the end of the stream the bit buffer is fed zero bytes and counts
 // them; consuming any of those bits means the stream ended too early.
+#include <cstddef>
 #include <cstring>
 
 #include "pictures/png_container.h"
@@ -27,11 +26,31 @@ constexpr uint32_t kMaxCodeBits = 15;
 constexpr uint32_t kMaxCodeLengthBits = 7;
 constexpr uint32_t kFixedLitLenBits = 9;
 constexpr uint32_t kFixedDistanceBits = 5;
-// A refill leaves at least this many bits in the 64-bit buffer (whole bytes
-// only, so 56 to 63).
-constexpr uint32_t kRefilledBits = 56;
-// Bits a match needs after its length code: length extra, distance code, distance extra.
-constexpr uint32_t kMatchTailBits = 5 + kMaxCodeBits + 13;
+constexpr uint32_t kMaxLengthExtraBits = 5;
+constexpr uint32_t kMaxDistanceExtraBits = 13;
+
+// The bit buffer is the machine's word: 64 bits on x86-64, 32 bits on 32-bit
+// x86, where a 64-bit value would take two registers and every shift of it
+// three instructions.
+#if UINTPTR_MAX > 0xFFFFFFFFu
+typedef uint64_t BitWord;
+#else
+typedef uint32_t BitWord;
+#endif
+constexpr uint32_t kWordBytes = sizeof(BitWord);
+constexpr uint32_t kWordBits = 8 * kWordBytes;
+// A refill leaves at least this many bits in the buffer (whole bytes only, so
+// 56 to 63 in 64 bits, 24 to 31 in 32 bits).
+constexpr uint32_t kRefilledBits = kWordBits - 8;
+// Bits of a length code with its extra bits, and of a distance code with its.
+constexpr uint32_t kLengthBits = kMaxCodeBits + kMaxLengthExtraBits;
+constexpr uint32_t kDistanceBits = kMaxCodeBits + kMaxDistanceExtraBits;
+// A 64-bit refill holds three codes, or a whole match; a 32-bit one holds a
+// length code and its extra bits, so a match refills again before its
+// distance, and splits a long distance's code from its extra bits.
+constexpr bool kWideBuffer = kRefilledBits >= 3 * kMaxCodeBits && kRefilledBits >= kLengthBits + kDistanceBits;
+static_assert(kRefilledBits >= kLengthBits, "a refill holds a length code and its extra bits");
+static_assert(kRefilledBits >= 16, "a refill holds the widest field read with GetBits");
 
 // First-level table sizes, and room for the worst case of second-level
 // tables: one per symbol longer than the first level, each of the largest size.
@@ -44,30 +63,41 @@ constexpr uint32_t kDistanceTableSize =
     (1u << kDistanceTableBits) + kDistanceSymbols * (1u << (kMaxCodeBits - kDistanceTableBits));
 constexpr uint32_t kCodeLengthTableSize = 1u << kCodeLengthTableBits;
 
-// A table entry: bits 0-3 the bits to consume, bits 4-7 the extra bits that
-// follow the code, bits 8-10 the kind, bits 16-31 the value (literal byte,
-// base length or distance, code length symbol, or second-level table start;
-// for a second-level pointer the extra field holds that table's bits).
+// A table entry: bits 0-4 the bits to consume, the code's and its extra
+// bits' together (at most 15 + 13, and bit 5 stays clear, so the entry itself
+// is a shift count for both word sizes), bits 6-9 the code's bits, bits 10-13
+// the extra bits that follow the code, bits 14-16 the kind, bits 17-31 the
+// value (literal byte, base length or distance, code length symbol, or
+// second-level table start; for a second-level pointer the extra field holds
+// that table's bits). One shift consumes a code and its extra bits; their
+// value is read from the bits as they were before it.
 enum EntryKind : uint32_t { kLiteral = 0, kMatch = 1, kEndOfBlock = 2, kSubtable = 3, kNoCode = 4 };
-constexpr uint32_t kNoCodeEntry = kNoCode << 8;
+constexpr uint32_t kNoCodeEntry = kNoCode << 14;
 
 constexpr uint32_t MakeEntry(uint32_t value, EntryKind kind, uint32_t extraBits) {
-  return (value << 16) | (uint32_t(kind) << 8) | (extraBits << 4);
+  return (value << 17) | (uint32_t(kind) << 14) | (extraBits << 10) | extraBits;
+}
+// The entry of a code of `length` bits.
+constexpr uint32_t WithCodeLength(uint32_t entry, uint32_t length) {
+  return entry + (length << 6) + length;
 }
 inline uint32_t EntryBits(uint32_t entry) {
-  return entry & 0xF;
+  return entry & 0x1F;
+}
+inline uint32_t EntryCodeBits(uint32_t entry) {
+  return (entry >> 6) & 0xF;
 }
 inline uint32_t EntryExtra(uint32_t entry) {
-  return (entry >> 4) & 0xF;
+  return (entry >> 10) & 0xF;
 }
 inline uint32_t EntryKindOf(uint32_t entry) {
-  return (entry >> 8) & 0x7;
+  return (entry >> 14) & 0x7;
 }
 inline uint32_t EntryValue(uint32_t entry) {
-  return entry >> 16;
+  return entry >> 17;
 }
-inline uint64_t LowBits(uint32_t count) {
-  return (uint64_t(1) << count) - 1;
+inline BitWord LowBits(uint32_t count) {
+  return (BitWord(1) << count) - 1;
 }
 
 const uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
@@ -93,8 +123,7 @@ uint32_t SymbolEntry(Alphabet alphabet, uint32_t symbol) {
     case kAlphabetDistance:
       if (symbol < 30) return MakeEntry(kDistanceBase[symbol], kMatch, kDistanceExtra[symbol]);
       return kNoCodeEntry;
-    default:
-      return MakeEntry(symbol, kLiteral, 0);
+    default: return MakeEntry(symbol, kLiteral, 0);
   }
 }
 
@@ -110,7 +139,7 @@ struct Inflater {
   bool exhausted;
   // Bit buffer: bitCount bits, least significant first; the top `overrun`
   // bytes of them are zeros added after the stream ended.
-  uint64_t bitBuffer;
+  BitWord bitBuffer;
   uint32_t bitCount;
   uint32_t overrun;
   // Output: rawData.
@@ -170,11 +199,11 @@ bool NextIdatByte(Inflater* s, uint8_t* byte) {
 
 // ---- Bit buffer ----
 
-inline uint64_t LoadLittle64(const uint8_t* bytes) {
-  uint64_t value;
+inline BitWord LoadLittleWord(const uint8_t* bytes) {
+  BitWord value;
   std::memcpy(&value, bytes, sizeof(value));
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  value = __builtin_bswap64(value);
+  value = kWordBytes == 8 ? BitWord(__builtin_bswap64(value)) : BitWord(__builtin_bswap32(uint32_t(value)));
 #endif
   return value;
 }
@@ -187,7 +216,7 @@ bool SlowRefill(Inflater* s) {
   while (s->bitCount < kRefilledBits) {
     uint8_t byte = 0;
     if (NextIdatByte(s, &byte)) {
-      s->bitBuffer |= uint64_t(byte) << s->bitCount;
+      s->bitBuffer |= BitWord(byte) << s->bitCount;
     } else {
       ++s->overrun;
     }
@@ -196,13 +225,13 @@ bool SlowRefill(Inflater* s) {
   return true;
 }
 
-// Fills the bit buffer to at least kRefilledBits bits: eight bytes at once while the
-// current chunk has them. The bits loaded above the new count are the next
-// bytes of the chunk, which the following refill puts there again.
+// Fills the bit buffer to at least kRefilledBits bits: a whole word at once
+// while the current chunk has one. The bits loaded above the new count are the
+// next bytes of the chunk, which the following refill puts there again.
 inline bool Refill(Inflater* s) {
-  if (s->left >= 8) {
-    s->bitBuffer |= LoadLittle64(s->next) << s->bitCount;
-    const uint32_t taken = (63 - s->bitCount) >> 3;
+  if (s->left >= kWordBytes) {
+    s->bitBuffer |= LoadLittleWord(s->next) << s->bitCount;
+    const uint32_t taken = (kWordBits - 1 - s->bitCount) >> 3;
     s->next += taken;
     s->left -= taken;
     s->bitCount |= kRefilledBits;
@@ -211,7 +240,7 @@ inline bool Refill(Inflater* s) {
   return SlowRefill(s);
 }
 
-// Takes `count` bits (at most 32), least significant first.
+// Takes `count` bits (at most 16), least significant first.
 bool GetBits(Inflater* s, uint32_t count, uint32_t* value) {
   if (s->bitCount < count && !Refill(s)) return false;
   *value = static_cast<uint32_t>(s->bitBuffer & LowBits(count));
@@ -285,14 +314,14 @@ measured:
       const uint32_t reversed = ReverseBits(code, length);
       if (length <= tableBits) {
         for (uint32_t at = reversed; at < mainSize; at += 1u << length) {
-          table[at] = entry == kNoCodeEntry ? entry : entry | length;
+          table[at] = entry == kNoCodeEntry ? entry : WithCodeLength(entry, length);
         }
         continue;
       }
       const uint32_t prefix = reversed & mainMask;
       if (EntryKindOf(table[prefix]) != kSubtable) {
         const uint32_t subBits = longestUnder[prefix] - tableBits;
-        table[prefix] = MakeEntry(nextSubtable, kSubtable, subBits) | tableBits;
+        table[prefix] = WithCodeLength(MakeEntry(nextSubtable, kSubtable, subBits), tableBits);
         for (uint32_t j = 0; j < (1u << subBits); ++j) table[nextSubtable + j] = kNoCodeEntry;
         nextSubtable += 1u << subBits;
       }
@@ -300,22 +329,38 @@ measured:
       const uint32_t subSize = 1u << EntryExtra(table[prefix]);
       const uint32_t subLength = length - tableBits;
       for (uint32_t at = reversed >> tableBits; at < subSize; at += 1u << subLength) {
-        table[start + at] = entry == kNoCodeEntry ? entry : entry | subLength;
+        table[start + at] = entry == kNoCodeEntry ? entry : WithCodeLength(entry, subLength);
       }
     }
   }
 }
 
-// Looks the next code up (the buffer holds enough bits) and consumes it.
-inline uint32_t DecodeSymbol(const uint32_t* table, uint32_t tableBits, uint64_t& buffer, uint32_t& count) {
-  uint32_t entry = table[buffer & LowBits(tableBits)];
-  if (EntryKindOf(entry) == kSubtable) {
-    buffer >>= tableBits;
-    count -= tableBits;
-    entry = table[EntryValue(entry) + (buffer & LowBits(EntryExtra(entry)))];
-  }
-  buffer >>= EntryBits(entry);
+// Looks the next code up (the buffer holds enough bits for it); a
+// second-level pointer's bits are consumed on the way.
+inline uint32_t LookUp(const uint32_t* table, uint32_t tableBits, BitWord& buffer, uint32_t& count) {
+  const uint32_t entry = table[buffer & LowBits(tableBits)];
+  if (EntryKindOf(entry) != kSubtable) return entry;
+  buffer >>= tableBits;
+  count -= tableBits;
+  return table[EntryValue(entry) + (buffer & LowBits(EntryExtra(entry)))];
+}
+
+// Consumes an entry's code and extra bits (the buffer holds them all).
+inline void Consume(uint32_t entry, BitWord& buffer, uint32_t& count) {
+  buffer >>= entry & (kWordBits - 1);  // the whole entry: the shift instruction drops its upper bits
   count -= EntryBits(entry);
+}
+
+// A length or distance: the base plus the extra bits, read from `before`, the
+// buffer as it was before Consume.
+inline uint32_t MatchValue(uint32_t entry, BitWord before) {
+  return EntryValue(entry) + static_cast<uint32_t>((before >> EntryCodeBits(entry)) & LowBits(EntryExtra(entry)));
+}
+
+// Looks up and consumes a code without extra bits.
+inline uint32_t DecodeSymbol(const uint32_t* table, uint32_t tableBits, BitWord& buffer, uint32_t& count) {
+  const uint32_t entry = LookUp(table, tableBits, buffer, count);
+  Consume(entry, buffer, count);
   return entry;
 }
 
@@ -432,123 +477,185 @@ inline void StoreWord(uint8_t* bytes, uint64_t word) {
   std::memcpy(bytes, &word, sizeof(word));
 }
 
-// Copies a match of `length` bytes from `distance` back; the caller has
-// checked both against the buffer. Overlapping matches repeat data. With
-// 32 bytes of room after the match, whole words are moved: each word stored
-// may spill past the match's end into bytes that are written later anyway.
-inline void CopyMatch(uint8_t* out, uint32_t distance, uint32_t length, const uint8_t* outEnd) {
+// Room the word copies below may write past a match's end.
+constexpr uint32_t kCopySlack = 32;
+
+// Copies a match of `length` bytes from `distance` back, with kCopySlack
+// bytes of room after it: whole words are moved, and each word stored may
+// spill past the match's end into bytes that are written later anyway.
+// Overlapping matches repeat data. The caller has checked the distance.
+inline void CopyMatchWords(uint8_t* out, uint32_t distance, uint32_t length) {
   const uint8_t* from = out - distance;
   uint8_t* const end = out + length;
-  if (outEnd - end >= 32) {
-    if (distance >= 16) {
-      // Most matches are short: two blocks cover them without a loop.
-      std::memcpy(out, from, 16);
-      std::memcpy(out + 16, from + 16, 16);
-      for (out += 32, from += 32; out < end; out += 16, from += 16) std::memcpy(out, from, 16);
-    } else if (distance >= 8) {
-      do {
-        StoreWord(out, LoadWord(from));
-        out += 8;
-        from += 8;
-      } while (out < end);
-    } else if (distance == 1) {
-      const uint64_t repeated = 0x0101010101010101ull * *from;
-      do {
-        StoreWord(out, repeated);
-        StoreWord(out + 8, repeated);
-        out += 16;
-      } while (out < end);
-    } else {
-      // Each word read holds `distance` good bytes, and each step keeps them.
-      do {
-        StoreWord(out, LoadWord(from));
-        out += distance;
-        from += distance;
-      } while (out < end);
-    }
+  if (distance >= 16) {
+    // Most matches are short: two blocks cover them without a loop.
+    std::memcpy(out, from, 16);
+    std::memcpy(out + 16, from + 16, 16);
+    for (out += 32, from += 32; out < end; out += 16, from += 16) std::memcpy(out, from, 16);
+  } else if (distance >= 8) {
+    do {
+      StoreWord(out, LoadWord(from));
+      out += 8;
+      from += 8;
+    } while (out < end);
+  } else if (distance == 1) {
+    const uint64_t repeated = 0x0101010101010101ull * *from;
+    do {
+      StoreWord(out, repeated);
+      StoreWord(out + 8, repeated);
+      out += 16;
+    } while (out < end);
+  } else {
+    // Each word read holds `distance` good bytes, and each step keeps them.
+    do {
+      StoreWord(out, LoadWord(from));
+      out += distance;
+      from += distance;
+    } while (out < end);
+  }
+}
+
+// The same near the end of the output, byte by byte there; the caller has
+// checked both the distance and the length against the buffer.
+inline void CopyMatch(uint8_t* out, uint32_t distance, uint32_t length, const uint8_t* outEnd) {
+  if (uint32_t(outEnd - out) - length >= kCopySlack) {
+    CopyMatchWords(out, distance, length);
     return;
   }
-  while (out < end) *out++ = *from++;
+  const uint8_t* from = out - distance;
+  for (uint8_t* const end = out + length; out < end;) *out++ = *from++;
 }
+
+constexpr uint32_t kMaxMatchLength = 258;
+// Bytes one step of the fast loop may read from the chunk (at most three
+// refills) and write to the output (two literals and a match with its slack).
+constexpr uint32_t kFastInputRoom = 3 * kWordBytes;
+constexpr uint32_t kFastOutputRoom = 2 + kMaxMatchLength + kCopySlack;
 
 // Decodes the symbols of one Huffman-coded block. The hot state lives in
 // locals while decoding and goes back to the record around the slow refill.
+// Far from the end of the chunk and of the output a fast loop runs without
+// their checks; near them each step checks every byte it reads and writes.
 bool DecodeHuffmanBlock(Inflater* s) {
   const uint32_t* const litLenTable = s->litLenTable;
   const uint32_t* const distanceTable = s->distanceTable;
   uint8_t* const outStart = s->outStart;
   uint8_t* const outEnd = s->outEnd;
-  uint64_t buffer = s->bitBuffer;
+  BitWord buffer = s->bitBuffer;
   uint32_t count = s->bitCount;
   const uint8_t* next = s->next;
-  uint32_t left = s->left;
+  const uint8_t* chunkEnd = s->next + s->left;
   uint8_t* out = s->out;
 
-  for (;;) {
-    // At least kRefilledBits: enough for a length code, its extra bits, a distance
-    // code and its extra bits (15 + 5 + 15 + 13).
-    if (left >= 8) {
-      buffer |= LoadLittle64(next) << count;
-      const uint32_t taken = (63 - count) >> 3;
-      next += taken;
-      left -= taken;
-      count |= kRefilledBits;
-    } else {
-      s->bitBuffer = buffer;
-      s->bitCount = count;
-      s->next = next;
-      s->left = left;
-      if (!SlowRefill(s)) return false;
-      buffer = s->bitBuffer;
-      count = s->bitCount;
-      next = s->next;
-      left = s->left;
+  // At least kRefilledBits bits from a whole word of the chunk (which has it).
+  auto refillWord = [&]() {
+    buffer |= LoadLittleWord(next) << count;
+    next += (kWordBits - 1 - count) >> 3;
+    count |= kRefilledBits;
+  };
+  // The same, or byte by byte through the record near a chunk's end and past
+  // the stream's.
+  auto refill = [&]() -> bool {
+    if (chunkEnd - next >= static_cast<ptrdiff_t>(kWordBytes)) {
+      refillWord();
+      return true;
     }
+    s->bitBuffer = buffer;
+    s->bitCount = count;
+    s->next = next;
+    s->left = static_cast<uint32_t>(chunkEnd - next);
+    if (!SlowRefill(s)) return false;
+    buffer = s->bitBuffer;
+    count = s->bitCount;
+    next = s->next;
+    chunkEnd = s->next + s->left;
+    return true;
+  };
+  // A distance code and its extra bits: in one shift when the buffer holds
+  // them all, else the code, a refill, then the extra bits.
+  auto takeDistance = [&](uint32_t entry, uint32_t* distance) -> bool {
+    const BitWord before = buffer;
+    if (kWideBuffer || count >= EntryBits(entry)) {
+      Consume(entry, buffer, count);
+      *distance = MatchValue(entry, before);
+      return true;
+    }
+    buffer >>= EntryCodeBits(entry);
+    count -= EntryCodeBits(entry);
+    if (!refill()) return false;
+    *distance = EntryValue(entry) + static_cast<uint32_t>(buffer & LowBits(EntryExtra(entry)));
+    buffer >>= EntryExtra(entry);
+    count -= EntryExtra(entry);
+    return true;
+  };
 
-    uint32_t entry = DecodeSymbol(litLenTable, kLitLenTableBits, buffer, count);
+  for (;;) {
+    // 1. The fast loop.
+    uint32_t entry = kNoCodeEntry;
+    bool ended = false;
+    while (chunkEnd - next >= static_cast<ptrdiff_t>(kFastInputRoom) && uint32_t(outEnd - out) >= kFastOutputRoom) {
+      refillWord();
+      entry = LookUp(litLenTable, kLitLenTableBits, buffer, count);
+      BitWord before = buffer;
+      Consume(entry, buffer, count);
+      if (EntryKindOf(entry) == kLiteral) {
+        *out++ = static_cast<uint8_t>(EntryValue(entry));
+        if (!kWideBuffer) continue;
+        // A second literal fits in the bits left, which is most of a photo's stream.
+        entry = LookUp(litLenTable, kLitLenTableBits, buffer, count);
+        before = buffer;
+        Consume(entry, buffer, count);
+        if (EntryKindOf(entry) == kLiteral) {
+          *out++ = static_cast<uint8_t>(EntryValue(entry));
+          // Two literals took at most 30 of the 56 bits: a third code and
+          // its extra bits always fit.
+          entry = LookUp(litLenTable, kLitLenTableBits, buffer, count);
+          before = buffer;
+          Consume(entry, buffer, count);
+          if (EntryKindOf(entry) == kLiteral) {
+            *out++ = static_cast<uint8_t>(EntryValue(entry));
+            continue;
+          }
+        }
+        if (count < kDistanceBits) refillWord();
+      }
+      if (EntryKindOf(entry) != kMatch) {
+        ended = EntryKindOf(entry) == kEndOfBlock;
+        if (!ended) return false;  // no code, or an unused length symbol
+        break;
+      }
+      const uint32_t length = MatchValue(entry, before);
+      if (!kWideBuffer) refillWord();
+      entry = LookUp(distanceTable, kDistanceTableBits, buffer, count);
+      if (EntryKindOf(entry) != kMatch) return false;  // no code, or distance 30 or 31
+      uint32_t distance = 0;
+      if (!takeDistance(entry, &distance)) return false;
+      if (distance > uint32_t(out - outStart)) return false;
+      CopyMatchWords(out, distance, length);
+      out += length;
+    }
+    if (ended) break;
+
+    // 2. One careful step.
+    if (!refill()) return false;
+    entry = LookUp(litLenTable, kLitLenTableBits, buffer, count);
+    const BitWord before = buffer;
+    Consume(entry, buffer, count);
     if (EntryKindOf(entry) == kLiteral) {
       if (out == outEnd) return false;
       *out++ = static_cast<uint8_t>(EntryValue(entry));
-      // A second literal fits in the bits left, which is most of a photo's stream.
-      entry = DecodeSymbol(litLenTable, kLitLenTableBits, buffer, count);
-      if (EntryKindOf(entry) == kLiteral) {
-        if (out == outEnd) return false;
-        *out++ = static_cast<uint8_t>(EntryValue(entry));
-        // Two literals took at most 30 of the 56 bits: a third code always fits.
-        entry = DecodeSymbol(litLenTable, kLitLenTableBits, buffer, count);
-        if (EntryKindOf(entry) == kLiteral) {
-          if (out == outEnd) return false;
-          *out++ = static_cast<uint8_t>(EntryValue(entry));
-          continue;
-        }
-      }
-      if (count < kMatchTailBits && EntryKindOf(entry) == kMatch) {
-        // Not enough bits left for this match's extra bits and distance.
-        s->bitBuffer = buffer;
-        s->bitCount = count;
-        s->next = next;
-        s->left = left;
-        if (!Refill(s)) return false;
-        buffer = s->bitBuffer;
-        count = s->bitCount;
-        next = s->next;
-        left = s->left;
-      }
+      continue;
     }
     if (EntryKindOf(entry) != kMatch) {
       if (EntryKindOf(entry) == kEndOfBlock) break;
-      return false;  // no code, or an unused length symbol
+      return false;
     }
-    const uint32_t length = EntryValue(entry) + static_cast<uint32_t>(buffer & LowBits(EntryExtra(entry)));
-    buffer >>= EntryExtra(entry);
-    count -= EntryExtra(entry);
-
-    entry = DecodeSymbol(distanceTable, kDistanceTableBits, buffer, count);
-    if (EntryKindOf(entry) != kMatch) return false;  // no code, or distance 30 or 31
-    const uint32_t distance = EntryValue(entry) + static_cast<uint32_t>(buffer & LowBits(EntryExtra(entry)));
-    buffer >>= EntryExtra(entry);
-    count -= EntryExtra(entry);
-
+    const uint32_t length = MatchValue(entry, before);
+    if (!kWideBuffer && !refill()) return false;
+    entry = LookUp(distanceTable, kDistanceTableBits, buffer, count);
+    if (EntryKindOf(entry) != kMatch) return false;
+    uint32_t distance = 0;
+    if (!takeDistance(entry, &distance)) return false;
     if (distance > uint32_t(out - outStart) || length > uint32_t(outEnd - out)) return false;
     CopyMatch(out, distance, length, outEnd);
     out += length;
@@ -557,7 +664,7 @@ bool DecodeHuffmanBlock(Inflater* s) {
   s->bitBuffer = buffer;
   s->bitCount = count;
   s->next = next;
-  s->left = left;
+  s->left = static_cast<uint32_t>(chunkEnd - next);
   s->out = out;
   return true;
 }

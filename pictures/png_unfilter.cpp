@@ -5,7 +5,8 @@
 
 #include "pictures/png_decoder.h"
 
-#if defined(__SSE2__) && defined(__x86_64__)
+// SSE2 is part of every x86-64 processor and of the player's 32-bit baseline.
+#if defined(__SSE2__)
 #define PNG_PIXEL_LANES 1
 #include <emmintrin.h>
 #endif
@@ -85,40 +86,52 @@ void UnfilterPaeth<1>(const uint8_t* in, const uint8_t* up, uint8_t* out, uint32
 #if PNG_PIXEL_LANES
 // Whole pixels of 3 to 8 bytes as 16-bit lanes of one register: every byte of
 // a pixel is reconstructed at once, and only pixel to pixel is sequential.
-// Reads exactly Unit bytes, with loads of whole words (a byte-wise copy into
-// a wider variable would stall on store forwarding).
+// Reads and writes exactly Unit bytes, with whole-word moves that 32-bit x86
+// has too (a byte-wise copy into a wider variable would stall on store
+// forwarding).
 template <uint32_t Unit>
-inline uint64_t LoadPixelBits(const uint8_t* bytes) {
+inline __m128i LoadPixel(const uint8_t* bytes) {
   uint32_t low = 0;
   uint16_t high = 0;
+  __m128i pixel;
   switch (Unit) {
     case 3:
       std::memcpy(&high, bytes, 2);
-      return high | (uint64_t(bytes[2]) << 16);
+      pixel = _mm_cvtsi32_si128(static_cast<int>(high | (uint32_t(bytes[2]) << 16)));
+      break;
     case 4:
       std::memcpy(&low, bytes, 4);
-      return low;
+      pixel = _mm_cvtsi32_si128(static_cast<int>(low));
+      break;
     case 6:
       std::memcpy(&low, bytes, 4);
       std::memcpy(&high, bytes + 4, 2);
-      return low | (uint64_t(high) << 32);
-    default: {
-      uint64_t all = 0;
-      std::memcpy(&all, bytes, 8);
-      return all;
-    }
+      pixel = _mm_insert_epi16(_mm_cvtsi32_si128(static_cast<int>(low)), high, 2);
+      break;
+    default: pixel = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes)); break;
   }
-}
-
-template <uint32_t Unit>
-inline __m128i LoadPixel(const uint8_t* bytes) {
-  return _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(LoadPixelBits<Unit>(bytes))), _mm_setzero_si128());
+  return _mm_unpacklo_epi8(pixel, _mm_setzero_si128());
 }
 
 template <uint32_t Unit>
 inline void StorePixel(uint8_t* bytes, __m128i pixel) {
-  const uint64_t value = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(pixel, pixel)));
-  std::memcpy(bytes, &value, Unit);
+  const __m128i packed = _mm_packus_epi16(pixel, pixel);
+  if (Unit == 8) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes), packed);
+    return;
+  }
+  const uint32_t low = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+  if (Unit == 3) {
+    const uint16_t first = static_cast<uint16_t>(low);
+    std::memcpy(bytes, &first, 2);
+    bytes[2] = static_cast<uint8_t>(low >> 16);
+    return;
+  }
+  std::memcpy(bytes, &low, 4);
+  if (Unit == 6) {
+    const uint16_t high = static_cast<uint16_t>(_mm_extract_epi16(packed, 2));
+    std::memcpy(bytes + 4, &high, 2);
+  }
 }
 
 inline __m128i AbsoluteLanes(__m128i value) {
@@ -184,9 +197,7 @@ bool UnfilterWithUnit(uint32_t filterType, const uint8_t* in, const uint8_t* up,
   }
 #endif
   switch (filterType) {
-    case 1:
-      UnfilterSub<Unit>(in, out, count);
-      return true;
+    case 1: UnfilterSub<Unit>(in, out, count); return true;
     case 2:
       if (up == nullptr) {
         std::memcpy(out, in, count);
@@ -194,14 +205,9 @@ bool UnfilterWithUnit(uint32_t filterType, const uint8_t* in, const uint8_t* up,
         UnfilterUp(in, up, out, count);
       }
       return true;
-    case 3:
-      UnfilterAverage<Unit>(in, up, out, count);
-      return true;
-    case 4:
-      UnfilterPaeth<Unit>(in, up, out, count);
-      return true;
-    default:
-      return false;
+    case 3: UnfilterAverage<Unit>(in, up, out, count); return true;
+    case 4: UnfilterPaeth<Unit>(in, up, out, count); return true;
+    default: return false;
   }
 }
 
@@ -216,26 +222,13 @@ int UnfilterRow(uint32_t filterType, const uint8_t* filtered, const uint8_t* pre
   // PNG's filter units are 1, 2, 3, 4, 6 and 8 bytes.
   bool ok = false;
   switch (filterUnit) {
-    case 1:
-      ok = UnfilterWithUnit<1>(filterType, filtered, previous, destination, byteCount);
-      break;
-    case 2:
-      ok = UnfilterWithUnit<2>(filterType, filtered, previous, destination, byteCount);
-      break;
-    case 3:
-      ok = UnfilterWithUnit<3>(filterType, filtered, previous, destination, byteCount);
-      break;
-    case 4:
-      ok = UnfilterWithUnit<4>(filterType, filtered, previous, destination, byteCount);
-      break;
-    case 6:
-      ok = UnfilterWithUnit<6>(filterType, filtered, previous, destination, byteCount);
-      break;
-    case 8:
-      ok = UnfilterWithUnit<8>(filterType, filtered, previous, destination, byteCount);
-      break;
-    default:
-      break;
+    case 1: ok = UnfilterWithUnit<1>(filterType, filtered, previous, destination, byteCount); break;
+    case 2: ok = UnfilterWithUnit<2>(filterType, filtered, previous, destination, byteCount); break;
+    case 3: ok = UnfilterWithUnit<3>(filterType, filtered, previous, destination, byteCount); break;
+    case 4: ok = UnfilterWithUnit<4>(filterType, filtered, previous, destination, byteCount); break;
+    case 6: ok = UnfilterWithUnit<6>(filterType, filtered, previous, destination, byteCount); break;
+    case 8: ok = UnfilterWithUnit<8>(filterType, filtered, previous, destination, byteCount); break;
+    default: break;
   }
   if (!ok) return 0;
   *row = destination;

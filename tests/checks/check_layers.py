@@ -5,7 +5,8 @@ reach, or a folder's CMake target links a target of such a folder.
 The layers, from the bottom: the shared headers (common/) and the platform
 seam; the quiz content; the subsystems that build on it; the player's windows
 and the quiz builder on top, whose portable library (tools/builder) never
-reaches its Windows program (tools/windows). Tests, fuzz targets and
+reaches its Windows program (tools/windows), which never reaches the quiz
+editor (tools/editor) built on both. Tests, fuzz targets and
 benchmarks may use anything. The allowed arrows are written once, here; a
 file belongs to the longest layer its path starts with."""
 import re
@@ -23,6 +24,8 @@ ALLOWED = {
     "app": {"checking", "progress", "pictures", "quiz", "common", "platform", "resources"},
     "tools/builder": {"checking", "progress", "pictures", "quiz", "common", "platform"},
     "tools/windows": {"tools/builder", "checking", "progress", "pictures", "quiz", "common", "platform", "resources"},
+    "tools/editor": {"tools/windows", "tools/builder", "checking", "progress", "pictures", "quiz", "common", "platform",
+                     "resources"},
     "tools": {"tools/builder", "checking", "progress", "pictures", "quiz", "common", "platform", "resources"},
 }
 SOURCES = (".cpp", ".h", ".rc")
@@ -83,7 +86,7 @@ def link_faults(root):
 
 def main():
     root = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parents[2])
-    missing = [layer for layer in ALLOWED if not (root / layer).is_dir()]
+    missing = [layer for layer in ALLOWED if "/" not in layer and not (root / layer).is_dir()]
     # Every top folder of sources has its layer: a new one must be placed.
     for path in sorted(root.iterdir()):
         if path.is_dir() and path.name not in {"build", "tests", "fuzz", "bench", "docs", "samples", "scripts",

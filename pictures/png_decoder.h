@@ -48,6 +48,11 @@ constexpr uint32_t kPngHeaderDataSize = 13;  // IHDR data: the fields read from 
 constexpr uint32_t kPngMinimumSize = 16;     // signature plus a chunk's length and type
 constexpr uint32_t kPngMaxPaletteEntries = 256;
 constexpr uint32_t kPngMaxDimension = 0x7FFFFFFF;  // widths and heights are 31-bit in PNG
+// The most bytes a picture's raw data or its bitmap may take: 256 MiB, far
+// above any quiz picture (800 x 600 RGBA at 16 bits is 3.8 MB) and a small part
+// of a 32-bit process's address space, which a tiny file claiming a huge
+// picture would otherwise have the decoder ask for before reading any data.
+constexpr uint32_t kPngMaxDecodedBytes = 256u << 20;
 
 struct PngDecoder {
   uint32_t width;
@@ -105,7 +110,8 @@ int PngDecoderCleanup(PngDecoder* decoder);
 // Inflates the image data into a fresh rawData buffer; stage 1 to 2.
 // 0x2003 before a load, 0x1001 no memory, 0x2000 no IDAT, damaged stream,
 // a stream that gives fewer bytes than the image needs, or an indexed-colour
-// image with no palette entry.
+// image with no palette entry; 0x2001, before any allocation, when the raw
+// data or the largest bitmap of the picture would pass kPngMaxDecodedBytes.
 int PngDecode(PngDecoder* decoder);
 
 // Bytes of raw image data (a filter byte plus the filtered bytes of each row,

@@ -731,6 +731,11 @@ int PngDecode(PngDecoder* decoder) {
     decoder->errorCode = kPngErrorDamaged;
     return 0;
   }
+  // A picture above the size limit is refused before any buffer is asked for.
+  if (PngRawSize64(decoder) > kPngMaxDecodedBytes || PngLargestBitmapSize(decoder) > kPngMaxDecodedBytes) {
+    decoder->errorCode = kPngErrorUnsupported;
+    return 0;
+  }
   decoder->rawSize = PngRawSize(decoder);
   decoder->rawData = static_cast<uint8_t*>(PngAllocate(decoder->rawSize));
   if (decoder->rawData == nullptr) {

@@ -15,9 +15,45 @@
 #include "tools/windows/commands.h"
 #include "tools/windows/console.h"
 #include "tools/windows/files.h"
+#include "tools/windows/picture_shrink.h"
 #include "tools/windows/quiz_module.h"
 
 namespace {
+
+std::string Kilobytes(size_t bytes) {
+  return std::to_string((bytes + 512) / 1024) + " Ko";
+}
+
+// Makes every picture larger than the authored size that size, as a JPEG: the
+// player shows it at most at the picture box's size. Returns one line per
+// picture made smaller, and the pictures' bytes before and after.
+std::vector<std::string> ShrinkLargePictures(QuizFolder& quiz, size_t* before, size_t* after) {
+  std::vector<std::string> lines;
+  *before = *after = 0;
+  for (int k = 0; k < quiz.source.questionCount; ++k) {
+    std::vector<unsigned char>& picture = quiz.pictures[k];
+    PictureInfo& info = quiz.pictureInfo[k];
+    *before += picture.size();
+    if (!picture.empty() && (info.width > kAuthoredPictureWidth || info.height > kAuthoredPictureHeight)) {
+      std::vector<unsigned char> jpeg;
+      int width = 0, height = 0;
+      std::string why;
+      const std::string label = "question " + std::to_string(k + 1) + " (" + quiz.source.questions[k].picture + ")";
+      const std::string original =
+          std::to_string(info.width) + " × " + std::to_string(info.height) + ", " + Kilobytes(picture.size());
+      if (ShrinkPicture(picture, kAuthoredPictureWidth, kAuthoredPictureHeight, jpeg, &width, &height, why)) {
+        lines.push_back("  " + label + " : " + original + ", ramenée à " + std::to_string(width) + " × " +
+                        std::to_string(height) + " en JPEG, " + Kilobytes(jpeg.size()));
+        picture.swap(jpeg);
+        info = {kPictureJpeg, width, height};
+      } else {
+        lines.push_back("  " + label + " : " + original + ", gardée telle quelle (" + why + ")");
+      }
+    }
+    *after += picture.size();
+  }
+  return lines;
+}
 
 // Writes the player with the quiz's resources into `temporary`.
 bool WriteQuizExecutable(const std::wstring& temporary, const QuizFolder& quiz, const Bytes& payload,
@@ -59,13 +95,16 @@ bool WriteQuizExecutable(const std::wstring& temporary, const QuizFolder& quiz, 
 
 }  // namespace
 
-int BuildCommand(const std::string& folder, const std::string& target) {
+int BuildCommand(const std::string& folder, const std::string& target, bool keepOriginals) {
   Report report;
   std::unique_ptr<QuizFolder> quiz(new QuizFolder);
   Bytes payload, codes;
   const std::string where = FileNameOf(target);
   bool ok =
       LoadQuizFolder(folder, *quiz, report) && PackQuizResources(quiz->source, kManifestName, payload, codes, report);
+  std::vector<std::string> shrunk;
+  size_t picturesBefore = 0, picturesAfter = 0;
+  if (ok && !keepOriginals) shrunk = ShrinkLargePictures(*quiz, &picturesBefore, &picturesAfter);
   // The new file is made beside the target and moved into place only once checked.
   const std::wstring full = FullPath(Wide(target));
   // A player keeps its answers in a text file named after itself: made next
@@ -112,6 +151,12 @@ int BuildCommand(const std::string& folder, const std::string& target) {
   if (!ok) {
     Say("Aucun quiz écrit : " + Count(report.errors, "erreur", "erreurs") + ".");
     return kExitErrors;
+  }
+  if (!shrunk.empty()) {
+    Say("Images réduites à " + std::to_string(kAuthoredPictureWidth) + " × " + std::to_string(kAuthoredPictureHeight) +
+        " au plus (--originaux les garde telles quelles) : " + Kilobytes(picturesBefore) + " d'images ramenés à " +
+        Kilobytes(picturesAfter) + ".");
+    for (const std::string& line : shrunk) Say(line);
   }
   int pictures = 0;
   for (int k = 0; k < quiz->source.questionCount; ++k) pictures += quiz->pictures[k].empty() ? 0 : 1;

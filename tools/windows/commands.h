@@ -7,9 +7,11 @@ constexpr int kExitDone = 0;
 constexpr int kExitErrors = 1;  // errors found; nothing written
 constexpr int kExitUsage = 2;   // a wrong command line
 
-// build DOSSIER QUIZ.exe: the folder checked whole, packed into a copy of the
-// carried player written beside the target, read back, then renamed into place.
-int BuildCommand(const std::string& folder, const std::string& target);
+// build [--originaux] DOSSIER QUIZ.exe: the folder checked whole, its pictures
+// larger than the authored size shrunk to it as JPEG (unless keepOriginals),
+// packed into a copy of the carried player written beside the target, read
+// back, then renamed into place.
+int BuildCommand(const std::string& folder, const std::string& target, bool keepOriginals);
 
 // unpack QUIZ.exe DOSSIER: a new folder that builds back to the same resources.
 int UnpackCommand(const std::string& executable, const std::string& folder);

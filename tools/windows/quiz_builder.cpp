@@ -25,8 +25,12 @@ std::string HelpText() {
   return "quiz-builder : fabrique un quiz à images jouable, un seul fichier .exe.\n"
          "\n"
          "Utilisation :\n"
-         "  quiz-builder build DOSSIER QUIZ.exe\n"
-         "      fabrique QUIZ.exe avec le quiz du DOSSIER (quiz.txt et les images)\n"
+         "  quiz-builder build [--originaux] DOSSIER QUIZ.exe\n"
+         "      fabrique QUIZ.exe avec le quiz du DOSSIER (quiz.txt et les images) ;\n"
+         "      une image plus grande que " +
+         std::to_string(kAuthoredPictureWidth) + " × " + std::to_string(kAuthoredPictureHeight) +
+         " y est réduite à cette taille (JPEG),\n"
+         "      sauf avec --originaux, qui garde les images telles quelles\n"
          "  quiz-builder unpack QUIZ.exe DOSSIER\n"
          "      refait un dossier de quiz (quiz.txt et les images) à partir de QUIZ.exe ;\n"
          "      le DOSSIER ne doit pas exister\n"
@@ -55,7 +59,10 @@ int main() {
   for (int i = 0; i < argc; ++i) args.push_back(Utf8(wideArgs[i]));
   LocalFree(wideArgs);
   const std::string command = args.size() > 1 ? args[1] : "";
-  if (args.size() == 4 && Is(command, "build", "fabriquer")) return BuildCommand(args[2], args[3]);
+  if (args.size() == 4 && Is(command, "build", "fabriquer")) return BuildCommand(args[2], args[3], false);
+  if (args.size() == 5 && Is(command, "build", "fabriquer") && args[2] == "--originaux") {
+    return BuildCommand(args[3], args[4], true);
+  }
   if (args.size() == 4 && Is(command, "unpack", "defaire")) return UnpackCommand(args[2], args[3]);
   if (args.size() == 3 && Is(command, "check", "verifier")) return CheckCommand(args[2]);
   const bool askedForHelp = args.size() == 2 && (command == "aide" || command == "help" || command == "--help" ||

@@ -1,0 +1,80 @@
+"""A phone's photo in a quiz folder: the real quiz-builder.exe under Wine makes
+it the authored size as a JPEG by default (and says so, sizes before and
+after), keeps it as it is with --originaux, and the real player shows the
+smaller picture fitted to its box."""
+import subprocess
+import unittest
+
+import test_question_panel as panel
+from harness import screenshot, windows_path
+from test_builder import run_builder
+
+MANIFEST = "titre : Photo\n\n[question]\nimage : photo.jpg\nréponse : CHAT\n\n[codes]\ncode : A\n"
+
+
+def picture_size(path):
+    out = subprocess.run(["identify", "-format", "%m %w %h", str(path)], check=True, capture_output=True, text=True)
+    kind, width, height = out.stdout.split()
+    return kind, int(width), int(height)
+
+
+class PhonePhoto(panel.PanelTest):
+    def make_folder(self):
+        folder = self.directory / "photo"
+        folder.mkdir()
+        # A photograph's noise, as a phone takes it: 4032 x 3024, a few megabytes.
+        subprocess.run(["convert", "-size", "4032x3024", "plasma:fractal", "-seed", "7", "-quality", "92",
+                        str(folder / "photo.jpg")], check=True)
+        (folder / "quiz.txt").write_text(MANIFEST, encoding="utf-8")
+        return folder
+
+    def unpack(self, executable, name):
+        out = self.directory / name
+        run = run_builder("unpack", windows_path(executable), windows_path(out))
+        self.assertEqual(0, run.returncode, run.stdout + run.stderr)
+        return out / next(p.name for p in out.iterdir() if p.name != "quiz.txt")
+
+    def test_photo_is_made_the_authored_size_unless_kept(self):
+        folder = self.make_folder()
+        original = (folder / "photo.jpg").read_bytes()
+        self.assertGreater(len(original), 1_000_000)
+
+        (self.directory / "construit").mkdir()
+        shrunk_exe = self.directory / "construit" / "reduit.exe"  # start_player copies it into the directory
+        run = run_builder("build", windows_path(folder), windows_path(shrunk_exe))
+        self.assertEqual(0, run.returncode, run.stdout + run.stderr)
+        out = run.stdout.decode("cp1252")
+        print(out)
+        self.assertIn("Images réduites à 800 × 600 au plus", out)
+        self.assertIn("question 1 (photo.jpg) : 4032 × 3024", out)
+        self.assertIn("ramenée à 800 × 600 en JPEG", out)
+        picture = self.unpack(shrunk_exe, "reduit")
+        self.assertEqual(("JPEG", 800, 600), picture_size(picture))
+        self.assertLess(picture.stat().st_size, len(original) // 10)
+        self.assertLess(shrunk_exe.stat().st_size, len(original) // 4)
+
+        kept_exe = self.directory / "garde.exe"
+        run = run_builder("build", "--originaux", windows_path(folder), windows_path(kept_exe))
+        self.assertEqual(0, run.returncode, run.stdout + run.stderr)
+        self.assertNotIn("Images réduites".encode("cp1252"), run.stdout)
+        self.assertEqual(original, self.unpack(kept_exe, "garde").read_bytes())
+
+        # A folder unpacked from the shrunk quiz builds back to the same picture.
+        again_exe = self.directory / "encore.exe"
+        run = run_builder("build", windows_path(picture.parent), windows_path(again_exe))
+        self.assertEqual(0, run.returncode, run.stdout + run.stderr)
+        self.assertNotIn("Images réduites".encode("cp1252"), run.stdout)
+        self.assertEqual(picture.read_bytes(), self.unpack(again_exe, "encore").read_bytes())
+
+        # The player shows the smaller picture fitted to its box. The extent is
+        # where the pixels differ from the picture's upper-left one, which a
+        # photograph's edge may match here and there: a pixel or two of slack.
+        self.player = str(shrunk_exe)
+        self.open_quiz()
+        width, height = self.picture_extent(screenshot())
+        self.assertAlmostEqual(640, width, delta=3)
+        self.assertAlmostEqual(480, height, delta=3)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,12 @@
+#pragma once
+// Pictures larger than the player needs, made its size: a phone's photo of
+// 4032 x 3024 is 4 MB in the quiz for a picture shown at 640 x 480.
+#include <string>
+#include <vector>
+
+// Decodes `original` (any picture Windows' imaging component reads), fits it
+// into maxWidth x maxHeight keeping its proportions, and encodes the result
+// as a JPEG into `jpeg`, with its new size. False, with `why` in French, when
+// any step fails (the original is then kept by the caller).
+bool ShrinkPicture(const std::vector<unsigned char>& original, int maxWidth, int maxHeight,
+                   std::vector<unsigned char>& jpeg, int* width, int* height, std::string& why);

@@ -18,6 +18,66 @@ void UpperCaseAscii(char* text) {
   }
 }
 
+namespace {
+
+// What each byte from 0x80 on becomes when accents and case are ignored: one
+// or two characters, or none for a byte that stays as it is.
+const char* FoldedByte(unsigned char byte) {
+  switch (byte) {
+    case 0x8A:
+    case 0x9A: return "S";  // Š š
+    case 0x8C:
+    case 0x9C: return "OE";  // Œ œ
+    case 0x8E:
+    case 0x9E: return "Z";  // Ž ž
+    case 0x91:
+    case 0x92: return "'";  // ‘ ’
+    case 0x9F:
+    case 0xDD:
+    case 0xFD:
+    case 0xFF: return "Y";  // Ÿ Ý ý ÿ
+    case 0xA0: return " ";  // the non-breaking space
+    case 0xC6:
+    case 0xE6: return "AE";  // Æ æ
+    case 0xC7:
+    case 0xE7: return "C";  // Ç ç
+    case 0xD0:
+    case 0xF0: return "D";  // Ð ð
+    case 0xD1:
+    case 0xF1: return "N";  // Ñ ñ
+    case 0xD8:
+    case 0xF8: return "O";   // Ø ø
+    case 0xDF: return "SS";  // ß
+    default: break;
+  }
+  if ((byte >= 0xC0 && byte <= 0xC5) || (byte >= 0xE0 && byte <= 0xE5)) return "A";
+  if ((byte >= 0xC8 && byte <= 0xCB) || (byte >= 0xE8 && byte <= 0xEB)) return "E";
+  if ((byte >= 0xCC && byte <= 0xCF) || (byte >= 0xEC && byte <= 0xEF)) return "I";
+  if ((byte >= 0xD2 && byte <= 0xD6) || (byte >= 0xF2 && byte <= 0xF6)) return "O";
+  if ((byte >= 0xD9 && byte <= 0xDC) || (byte >= 0xF9 && byte <= 0xFC)) return "U";
+  return nullptr;
+}
+
+}  // namespace
+
+void FoldAccentsAndCase(char* text) {
+  char folded[kTextSlotSize];
+  std::size_t length = 0;
+  for (const char* c = text; *c != '\0' && length < static_cast<std::size_t>(kMaxTextLength); ++c) {
+    const unsigned char byte = static_cast<unsigned char>(*c);
+    const char* replacement = byte >= 0x80 ? FoldedByte(byte) : nullptr;
+    if (replacement == nullptr) {
+      folded[length++] = byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 0x20) : *c;
+      continue;
+    }
+    for (; *replacement != '\0' && length < static_cast<std::size_t>(kMaxTextLength); ++replacement) {
+      folded[length++] = *replacement;
+    }
+  }
+  folded[length] = '\0';
+  std::memcpy(text, folded, length + 1);
+}
+
 void SortLetters(char* text) {
   // Insertion sort on signed bytes: the same order as exchanging neighbours
   // until a pass changes nothing, in fewer steps.

@@ -8,6 +8,14 @@ void TrimSpaces(char* text);
 // Turns a-z into A-Z; every other byte, accented letters included, stays.
 void UpperCaseAscii(char* text);
 
+// For quizzes whose author asked for accents and case to be ignored: every
+// code page 1252 letter with a diacritic becomes its base capital (é, È, Ê...
+// give E; ç gives C; ÿ and Ÿ give Y; ...), the ligatures Œ œ Æ æ become OE and
+// AE, ß becomes SS, the typographic apostrophes ‘ ’ become ', the non-breaking
+// space a space, and a-z become A-Z. A text that the ligatures would make
+// longer than kMaxTextLength is cut there.
+void FoldAccentsAndCase(char* text);
+
 // Puts the bytes in ascending order, each taken as a signed 8-bit number, so
 // that the bytes 0x80-0xFF come before every ASCII character.
 void SortLetters(char* text);

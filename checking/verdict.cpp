@@ -45,6 +45,29 @@ const char* JudgeDistantAnswer(const char* expected, const char* typed, int dist
   return kVerdictWrong;
 }
 
+// The place of a verdict word in the cascade's order, the closest first.
+int Closeness(const char* word) {
+  const char* const order[] = {kVerdictRight,   kVerdictAnagram, kVerdictAlmost, kVerdictNearly, kVerdictTooShort,
+                               kVerdictTooLong, kVerdictNotFar,  kVerdictIdea,   kVerdictWrong,  kVerdictUnknown};
+  int place = 0;
+  for (const char* known : order) {
+    if (word == known) return place;
+    ++place;
+  }
+  return place;
+}
+
+Verdict JudgeFolded(const char* expected, const char* typed, bool fold) {
+  if (!fold) return JudgeAnswer(expected, typed);
+  TextSlot e;
+  TextSlot t;
+  CopyText(e, expected);
+  CopyText(t, typed);
+  FoldAccentsAndCase(e);
+  FoldAccentsAndCase(t);
+  return JudgeAnswer(e, t);
+}
+
 }  // namespace
 
 Verdict JudgeAnswer(const char* expected, const char* typed) {
@@ -71,4 +94,14 @@ Verdict JudgeAnswer(const char* expected, const char* typed) {
   if (distance == 1) return {kVerdictAlmost, false};
   if (distance == 2) return {kVerdictNearly, false};
   return {JudgeDistantAnswer(e, t, distance), false};
+}
+
+Verdict JudgeAnswerWithOptions(const char* expected, const char* second, const char* typed, unsigned options) {
+  const bool fold = (options & kRateIgnoringAccentsAndCase) != 0;
+  const Verdict first = JudgeFolded(expected, typed, fold);
+  if ((options & kRateAcceptingSecondAnswer) == 0 || second == nullptr || second[0] == '\0' || first.found) {
+    return first;
+  }
+  const Verdict other = JudgeFolded(second, typed, fold);
+  return Closeness(other.word) < Closeness(first.word) ? other : first;
 }

@@ -86,4 +86,48 @@ TEST(FindInside, ForwardScanNeverStepsBack) {
   }
 }
 
+// Accents and case ignored: each code page 1252 letter to its base capital.
+TEST(FoldAccentsAndCase, EveryLetterToItsBaseCapital) {
+  struct Case {
+    const char* text;
+    const char* folded;
+  } cases[] = {
+      {"ÉÈÊËéèêë", "EEEEEEEE"},
+      {"ÀÂÄàâäÁÃÅáãå", "AAAAAAAAAAAA"},
+      {"Çç", "CC"},
+      {"ÎÏîïÌÍìí", "IIIIIIII"},
+      {"ÔÖôöÒÓÕòóõØø", "OOOOOOOOOOOO"},
+      {"ÙÛÜùûüÚú", "UUUUUUUU"},
+      {"Ÿÿ", "YY"},
+      {"Ññ", "NN"},
+      {"Œœ", "OEOE"},
+      {"Ææ", "AEAE"},
+      {"ß", "SS"},
+      {"l’île", "L'ILE"},
+      {"‘a’", "'A'"},
+      {"\xA0"
+       "abeille\xA0",
+       " ABEILLE "},
+      {"éléphant", "ELEPHANT"},
+      {"Cœur de lion", "COEUR DE LION"},
+      {"ABC xyz 123-_?", "ABC XYZ 123-_?"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    TextSlot text = {};
+    std::strcpy(text, c.text);
+    FoldAccentsAndCase(text);
+    EXPECT_STREQ(c.folded, text) << c.text;
+  }
+}
+
+TEST(FoldAccentsAndCase, LigaturesNeverPassTheSlot) {
+  TextSlot text = {};
+  std::memset(text, '\x9C', kMaxTextLength);  // 259 œ would be 518 letters
+  FoldAccentsAndCase(text);
+  EXPECT_EQ(static_cast<size_t>(kMaxTextLength), std::strlen(text));
+  EXPECT_EQ('O', text[0]);
+  EXPECT_EQ('E', text[1]);
+}
+
 }  // namespace

@@ -69,4 +69,43 @@ TEST(JudgeAnswer, LongestTextsStayInTheirSlots) {
   EXPECT_STREQ("Quasiment", JudgeAnswer(upper, longest).word);
 }
 
+// The author's rating options; without them a quiz is rated as it always was.
+TEST(JudgeAnswerWithOptions, AccentsCaseAndSecondAnswer) {
+  constexpr unsigned kNone = 0, kFold = kRateIgnoringAccentsAndCase, kSecond = kRateAcceptingSecondAnswer;
+  struct Case {
+    const char* expected;
+    const char* second;
+    const char* typed;
+    unsigned options;
+    const char* word;
+  } cases[] = {
+      {"ETOILE", "", "étoile", kNone, "Quasiment"},  // as every quiz without options rates it
+      {"ÉLÉPHANT", "", "éléphant", kNone, "Presque"},
+      {"ÉLÉPHANT", "", "éléphant", kFold, "BRAVO"},
+      {"ÉLÉPHANT", "", "elephant", kFold, "BRAVO"},
+      {"ÉLÉPHANT", "", "Éléphant ", kFold, "BRAVO"},
+      {"ETOILE", "", "étoile", kFold, "BRAVO"},
+      {"ÉLÉPHANT", "", "elefant", kFold, "Presque"},  // the near-miss word of ELEFANT
+      {"CŒUR", "", "coeur", kFold, "BRAVO"},
+      {"L'ÎLE", "", "l’ile", kFold, "BRAVO"},
+      {"ABEILLE", "", "abeille\xA0", kFold, "BRAVO"},  // the non-breaking space is trimmed as a space
+      {"CHAT", "MINOU", "minou", kNone, "FAUX"},
+      {"CHAT", "MINOU", "minou", kSecond, "BRAVO"},
+      {"CHAT", "MINOU", "minous", kSecond, "Quasiment"},  // the better of FAUX and Quasiment
+      {"CHAT", "MINOU", "chats", kSecond, "Quasiment"},
+      {"CHAT", "MINOU", "hcat", kSecond, "Anagramme"},  // Anagramme for CHAT comes before FAUX for MINOU
+      {"CHAT", "", "minou", kSecond, "FAUX"},           // no second answer: nothing more to try
+      {"CHAT", "MINOU", "", kSecond, "?"},
+      {"CHAT", "MINÔU", "minou", kFold | kSecond, "BRAVO"},
+  };
+  for (const Case& c : cases) {
+    const Verdict verdict = JudgeAnswerWithOptions(c.expected, c.second, c.typed, c.options);
+    EXPECT_STREQ(c.word, verdict.word) << c.expected << " / " << c.second << " / " << c.typed << " / " << c.options;
+    EXPECT_EQ(std::strcmp(c.word, "BRAVO") == 0, verdict.found) << c.typed;
+    if (c.options == kNone) {
+      EXPECT_STREQ(JudgeAnswer(c.expected, c.typed).word, verdict.word) << c.typed;
+    }
+  }
+}
+
 }  // namespace

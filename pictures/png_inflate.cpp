@@ -3,10 +3,12 @@
 // Order of the file: the byte source over the IDAT chunks, the bit buffer,
 // the Huffman tables, the three block types, then the entry points.
 //
-// Decoding is table-driven: each lookup of the low bits of the bit buffer gives a literal, a length, an end of block, a
-// pointer into a second-level table, or "no code". The tables are built from the canonical code the lengths define,
-// exactly as a bit-by-bit canonical decoder reads it: codes that a too-full set of lengths pushes out of range are
-// never found, and bit strings that match no code fail when they are met.
+// Decoding is table-driven: each lookup of the low bits of the bit buffer
+// gives a literal, a length, an end of block, a pointer into a second-level
+// table, or "no code". The tables are built from the canonical code the
+// lengths define, exactly as a bit-by-bit canonical decoder reads it: codes
+// that a too-full set of lengths pushes out of range are never found, and bit
+// strings that match no code fail when they are met.
 //
 // Past the end of the stream the bit buffer is fed zero bytes and counts
 // them; consuming any of those bits means the stream ended too early.

@@ -6,6 +6,7 @@
 #include "checking/verdict.h"
 #include "common/control_ids.h"
 #include "quiz/quiz_document.h"
+#include "quiz/settings.h"
 
 namespace {
 
@@ -28,7 +29,11 @@ void RateAnswer(QuizDocument& quiz, HWND panel, int index) {
   node->found = 0;
   TextSlot typed = {};
   GetDlgItemTextA(panel, IDC_ANSWER_BOX, typed, kTextSlotSize);
-  const Verdict verdict = JudgeAnswer(node->answer, typed);
+  // The quiz's settings name the rating options; the player's own bits and the
+  // cascade's are the same ones.
+  static_assert(kRateIgnoringAccentsAndCase == kRatingIgnoreAccentsAndCase, "one meaning per bit");
+  static_assert(kRateAcceptingSecondAnswer == kRatingAcceptSecondAnswer, "one meaning per bit");
+  const Verdict verdict = JudgeAnswerWithOptions(node->answer, node->altAnswer, typed, quiz.ratingOptions);
   if (verdict.found) node->found = 1;
   SetTextIfChanged(panel, IDC_VERDICT, verdict.word);
   RefreshScore(quiz);

@@ -130,7 +130,7 @@ void LoadRewardCodes(QuizDocument& document) {
 }
 
 // The settings the author chose, when the quiz carries them: its own web
-// address for the link. Settings that cannot be read leave the built-in ones;
+// address for the link, how answers are rated. Settings that cannot be read leave the built-in ones;
 // the quiz itself is whole without them.
 void LoadSettings(QuizDocument& document) {
   HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_QUIZ_SETTINGS), kQuizResourceType);
@@ -139,8 +139,9 @@ void LoadSettings(QuizDocument& document) {
   HGLOBAL loaded = size > 0 ? LoadResource(nullptr, resource) : nullptr;
   const unsigned char* bytes = loaded != nullptr ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
   QuizSettings settings;
-  if (bytes != nullptr && ParseQuizSettings(bytes, size, settings) == SETTINGS_OK && settings.hasWebAddress) {
-    std::strcpy(document.webAddress, settings.webAddress);
+  if (bytes != nullptr && ParseQuizSettings(bytes, size, settings) == SETTINGS_OK) {
+    if (settings.hasWebAddress) std::strcpy(document.webAddress, settings.webAddress);
+    document.ratingOptions = settings.rating;
   }
   if (loaded != nullptr) FreeResource(loaded);
 }

@@ -21,6 +21,7 @@ extern const char kLoaderCaption[];     // "Brolt"
 // 4. otherwise loads the payload, then the reward codes; codes that are
 //    missing, do not unpack or break the limits show kCodesErrorText and leave
 //    every reward code empty;
-// 5. then the optional settings: their web address replaces the built-in one;
+// 5. then the optional settings: their web address replaces the built-in one,
+//    their rating options go into ratingOptions;
 //    settings that are missing or cannot be read change nothing and say nothing.
 void LoadQuiz(QuizDocument& document);

@@ -2,15 +2,17 @@
 
 #include <cstring>
 
+#include "common/header_layout.h"
 #include "common/quiz_format.h"
 
 namespace {
 
-HFONT CreateFontOf(int height, int weight, BYTE italic) {
+HFONT CreateFontOf(const FontShape& shape) {
   LOGFONTA description = {};
-  description.lfHeight = height;
-  description.lfWeight = weight;
-  description.lfItalic = italic;
+  description.lfHeight = shape.height;
+  description.lfWeight = shape.weight;
+  description.lfItalic = shape.italic ? 1 : 0;
+  description.lfUnderline = shape.underline ? 1 : 0;
   return CreateFontIndirectA(&description);
 }
 
@@ -22,8 +24,8 @@ void DeleteHandle(HGDIOBJ object) {
 
 QuizDocument::QuizDocument() {
   // The question list is already empty (member initialiser), before any handle exists.
-  scoreFont = CreateFontOf(25, 400, 0);
-  titleFont = CreateFontOf(-15, 700, 1);
+  scoreFont = CreateFontOf(kScoreFont);
+  titleFont = CreateFontOf(kTitleFont);
   variant = 0;
   std::strcpy(title, "nom du brolt");
   std::strcpy(author, " createur");

@@ -36,6 +36,7 @@ class QuizDocument {
   HBRUSH nearBrush = nullptr;     // the other verdict words
   HWND headerPanel = nullptr;     // set by the entry once the header panel exists
   char webAddress[kWebAddressSize] = {};
+  unsigned ratingOptions = 0;  // the kRating... bits of the quiz's settings; 0: the rating as always
   TextSlot versionText = {};
   QuestionList questions = {nullptr, nullptr};
   TextSlot typedAnswers[kMaxQuestions] = {};  // slot k: the player's answer to question k

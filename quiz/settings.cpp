@@ -43,6 +43,9 @@ int ParseQuizSettings(const unsigned char* data, size_t size, QuizSettings& sett
       std::memcpy(settings.webAddress, value, length);
       settings.webAddress[length] = '\0';
       settings.hasWebAddress = true;
+    } else if (tag == kSettingRating) {
+      if (length != 1) return SETTINGS_ERR_VALUE;
+      settings.rating = static_cast<unsigned char>(data[position] & kRatingKnownBits);
     }
     position += length;
   }
@@ -61,6 +64,12 @@ size_t FormatQuizSettings(const QuizSettings& settings, unsigned char (&out)[kMa
       std::memcpy(out + size, settings.webAddress, length);
       size += length;
     }
+  }
+  const unsigned char rating = static_cast<unsigned char>(settings.rating & kRatingKnownBits);
+  if (rating != 0) {
+    out[size++] = kSettingRating;
+    out[size++] = 1;
+    out[size++] = rating;
   }
   return size > 1 ? size : 0;
 }

@@ -13,14 +13,20 @@
 //   kSettingWebAddress  the author's web address for the header's link,
 //                       instead of the one built into the player: 1 to 24
 //                       code page 1252 bytes that IsWebAddress accepts.
+//   kSettingRating      how answers are rated: one byte of kRating... bits;
+//                       bits this reader does not know are ignored.
 #include <cstddef>
 
 #include "quiz/limits.h"
 
 constexpr unsigned char kSettingsVersion = 1;
 constexpr unsigned char kSettingWebAddress = 1;
+constexpr unsigned char kSettingRating = 2;
+constexpr unsigned char kRatingIgnoreAccentsAndCase = 1u << 0;  // "accents et majuscules ignorés"
+constexpr unsigned char kRatingAcceptSecondAnswer = 1u << 1;    // "deuxième réponse acceptée"
+constexpr unsigned char kRatingKnownBits = kRatingIgnoreAccentsAndCase | kRatingAcceptSecondAnswer;
 // The largest resource the writer makes: the version and every record at its longest.
-constexpr size_t kMaxSettingsSize = 1 + (2 + kWebAddressSize - 1);
+constexpr size_t kMaxSettingsSize = 1 + (2 + kWebAddressSize - 1) + (2 + 1);
 
 // Result codes of ParseQuizSettings.
 constexpr int SETTINGS_OK = 0;
@@ -31,6 +37,7 @@ constexpr int SETTINGS_ERR_VALUE = -3;      // a known setting whose value is no
 struct QuizSettings {
   bool hasWebAddress;
   char webAddress[kWebAddressSize];  // terminated; empty unless hasWebAddress
+  unsigned char rating;              // kRating... bits; 0 rates as every quiz always has
 };
 
 // Whether `text` (`length` bytes) may be the link's address: 1 to 24 bytes,

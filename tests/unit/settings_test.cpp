@@ -75,6 +75,26 @@ TEST(QuizSettings, OnlyAWebAddressIsTaken) {
   for (const Case& c : cases) EXPECT_EQ(c.taken, IsWebAddress(c.text.data(), c.text.size())) << c.text;
 }
 
+TEST(QuizSettings, ReadsTheRatingOptionsAndIgnoresBitsItDoesNotKnow) {
+  struct Case {
+    std::string bytes;
+    int result;
+    unsigned char rating;
+  } cases[] = {
+      {kVersion + Record(kSettingRating, "\x01"), SETTINGS_OK, kRatingIgnoreAccentsAndCase},
+      {kVersion + Record(kSettingRating, "\x02"), SETTINGS_OK, kRatingAcceptSecondAnswer},
+      {kVersion + Record(kSettingRating, "\x83"), SETTINGS_OK, kRatingKnownBits},  // a later option is ignored
+      {kVersion + Record(kSettingRating, ""), SETTINGS_ERR_VALUE, 0},
+      {kVersion + Record(kSettingRating, "\x01\x01"), SETTINGS_ERR_VALUE, 0},
+      {kVersion + Record(kSettingWebAddress, "www.a.fr"), SETTINGS_OK, 0},
+  };
+  for (const Case& c : cases) {
+    QuizSettings settings;
+    EXPECT_EQ(c.result, Parse(c.bytes, settings)) << c.bytes.size();
+    if (c.result == SETTINGS_OK) EXPECT_EQ(c.rating, settings.rating);
+  }
+}
+
 TEST(QuizSettings, WriterMakesWhatTheReaderTakesAndNothingWithoutASetting) {
   QuizSettings none = {};
   unsigned char out[kMaxSettingsSize];
@@ -90,6 +110,16 @@ TEST(QuizSettings, WriterMakesWhatTheReaderTakesAndNothingWithoutASetting) {
   QuizSettings read;
   ASSERT_EQ(SETTINGS_OK, ParseQuizSettings(out, size, read));
   EXPECT_STREQ(longest.c_str(), read.webAddress);
+
+  QuizSettings both = chosen;
+  both.rating = kRatingKnownBits;
+  const size_t bothSize = FormatQuizSettings(both, out);
+  EXPECT_EQ(kVersion + Record(kSettingWebAddress, longest) + Record(kSettingRating, std::string(1, '\x03')),
+            std::string(reinterpret_cast<char*>(out), bothSize));
+  QuizSettings ratingOnly = {};
+  ratingOnly.rating = kRatingAcceptSecondAnswer;
+  EXPECT_EQ(kVersion + Record(kSettingRating, "\x02"),
+            std::string(reinterpret_cast<char*>(out), FormatQuizSettings(ratingOnly, out)));
 }
 
 }  // namespace

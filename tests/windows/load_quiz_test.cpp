@@ -165,7 +165,15 @@ TEST_F(LoadQuizTest, OneRewardCodePerScore) {
   EXPECT_STREQ("", quiz.rewardCodes[3]);
 }
 
-#elif defined(QUIZ_FIXTURE_TWO_ANSWERS)
+#elif defined(QUIZ_FIXTURE_TWO_ANSWERS) || defined(QUIZ_FIXTURE_RATING_OPTIONS)
+
+TEST_F(LoadQuizTest, RatingOptionsComeFromTheSettings) {
+#if defined(QUIZ_FIXTURE_RATING_OPTIONS)
+  EXPECT_EQ(3u, quiz.ratingOptions);
+#else
+  EXPECT_EQ(0u, quiz.ratingOptions) << "a quiz without settings rates as it always has";
+#endif
+}
 
 TEST_F(LoadQuizTest, TwoAnswersPerQuestion) {
   ExpectNoMessage();

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "common/control_ids.h"
 #include "quiz/quiz_document.h"
+#include "quiz/settings.h"
 
 namespace {
 
@@ -125,6 +127,36 @@ TEST_F(RatingWindows, AccentedVerdictReachesTheLabelAsCodePage1252) {
       "y a de l'id\xE9"
       "e",
       Text(panel, IDC_VERDICT));
+}
+
+// The quiz's rating options reach the verdict, the found flag and the score;
+// a quiz without them rates an accented answer as it always has.
+TEST_F(RatingWindows, RatingOptionsOfTheQuiz) {
+  AppendQuestion(quiz.questions, "ÉLÉPHANT", "MAMMOUTH", "");
+  AppendQuestion(quiz.questions, "ETOILE", "", "");
+  quiz.questionCount = 2;
+  std::strcpy(quiz.rewardCodes[0], "UN");
+  struct Case {
+    unsigned options;
+    int question;
+    const char* typed;
+    const char* word;
+    const char* score;
+  } cases[] = {
+      {0, 1, "étoile", "Quasiment", " 0 / 2"},
+      {0, 0, "éléphant", "Presque", " 0 / 2"},
+      {0, 0, "mammouth", "FAUX", " 0 / 2"},
+      {kRatingIgnoreAccentsAndCase, 0, "Éléphant", "BRAVO", " 1 / 2"},
+      {kRatingIgnoreAccentsAndCase, 1, "étoile", "BRAVO", " 2 / 2"},
+      {kRatingAcceptSecondAnswer, 0, "mammouth", "BRAVO", " 2 / 2"},
+      {kRatingAcceptSecondAnswer, 1, "étoile", "Quasiment", " 1 / 2"},
+  };
+  for (const Case& c : cases) {
+    quiz.ratingOptions = c.options;
+    Rate(c.question, c.typed);
+    EXPECT_EQ(c.word, Text(panel, IDC_VERDICT)) << c.typed << " " << c.options;
+    EXPECT_EQ(c.score, Text(header, IDC_SCORE)) << c.typed << " " << c.options;
+  }
 }
 
 }  // namespace

@@ -1,49 +1,108 @@
 #!/usr/bin/env bash
-# Builds the release tree, makes the benchmark pictures in it and prints the
-# PNG decoding table: milliseconds per picture for this decoder (PngDecode +
-# PngConvertRows into a warm bitmap buffer), libpng, libspng, stb_image,
-# lodepng, and the floor (libdeflate's zlib inflate of the same IDAT data plus
-# a plain unfilter). Each figure is the best of REPETITIONS runs (default 7)
-# of Google Benchmark's timing loop, so that other work on the machine
-# disturbs it as little as possible.
+# Prints the PNG decoding tables of two builds of bench/png_bench.cpp:
+#   x86-64       the release tree's program, the decoder as png_core is built there;
+#   32-bit x86   the same program built with g++ -m32, the decoder compiled with
+#                the flags the Windows tree gives png_core (what the player runs),
+#                the peers from Debian's i386 packages.
+# Milliseconds per picture for this decoder (PngDecode + PngConvertRows into a
+# warm bitmap buffer), libpng, libspng, stb_image, lodepng, and the floor
+# (libdeflate's zlib inflate of the same IDAT data plus a plain unfilter); the
+# decoders are sampled in turn, ROUNDS rounds (default 15). Times are the best
+# sample; the ratios are medians of the ratios within each round. Every output
+# is compared with libpng's first: the script fails when one differs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${QUIZ_BUILD_DIR:-$root/build}/release"
-repetitions="${REPETITIONS:-7}"
+build="${QUIZ_BUILD_DIR:-$root/build}"
+jobs="$(nproc)"
+rounds="${ROUNDS:-15}"
 
 bash "$root/scripts/setup.sh"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUIZ_BENCH=ON >/dev/null
-fi
-cmake --build "$build" --target png_bench >/dev/null
+source "$root/scripts/trees.sh"
 
-pictures="$build/bench/png-pictures"
+# The compile flags of png_core's png_inflate.cpp in a tree, without the
+# compiler, the outputs, the dependency files and the include paths.
+core_flags() {  # tree
+  ninja -C "$build/$1" build.ninja >/dev/null  # brought up to date with the CMake files first
+  ninja -C "$build/$1" -t commands pictures/libpng_core.a | grep -m1 ' -c .*png_inflate\.cpp' | python3 -c '
+import shlex, sys
+words = shlex.split(sys.stdin.read())[1:]
+kept, skip = [], False
+for w in words:
+    if skip: skip = False; continue
+    if w in ("-o", "-c", "-MT", "-MF"): skip = True; continue
+    if w == "-MD" or w.startswith("-I"): continue
+    kept.append(w)
+print(" ".join(kept))'
+}
+
+# 1. The x86-64 program, and the flags of both trees' decoder.
+configure_tree release
+build_tree release png_bench
+configure_tree win  # read only for its flags; nothing of it is built here
+flags64="$(core_flags release)"
+flags32="$(core_flags win)"
+# The cross compiler's own target defaults, made explicit for g++ -m32 (which
+# starts from other ones); the tree's flags come after them and win.
+defaults32="$(i686-w64-mingw32-g++-posix -Q --help=target |
+  awk '$1 == "-march=" || $1 == "-mtune=" || $1 == "-mfpmath=" {printf "%s%s ", $1, $2}')"
+flags32="$defaults32$flags32"
+
+# 2. The 32-bit x86 program: the decoder with the player's flags, the
+# benchmark itself at -O2 with the same instruction set.
+out32="$build/bench-x86"
+mkdir -p "$out32"
+i386pc=/usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig
+peers32="$(PKG_CONFIG_LIBDIR=$i386pc pkg-config --cflags --libs libpng spng libdeflate stb)"
+objects=()
+for source in pictures/png_container.cpp pictures/png_inflate.cpp pictures/png_unfilter.cpp pictures/png_output.cpp \
+  platform/platform_native.cpp; do
+  object="$out32/$(basename "$source" .cpp).o"
+  # shellcheck disable=SC2086
+  g++ -m32 $flags32 -I"$root" -c "$root/$source" -o "$object"
+  objects+=("$object")
+done
+# shellcheck disable=SC2086
+g++ -m32 $flags32 -O2 -I"$root" "$root/bench/png_bench.cpp" "${objects[@]}" -o "$out32/png_bench" \
+  $peers32 -llodepng
+
+# 3. Pictures, then both programs.
+pictures="$build/release/bench/png-pictures"
 "$root/bench/make-png-pictures.sh" "$pictures"
-results="$build/bench/png-bench.json"
-"$build/bench/png_bench" --pictures="$pictures" --benchmark_repetitions="$repetitions" \
-  --benchmark_min_time=0.2 --benchmark_out="$results" --benchmark_out_format=json >/dev/null
+"$build/release/bench/png_bench" --pictures="$pictures" --rounds="$rounds" >"$build/release/bench/png-bench-x86-64.tsv" \
+  || status=$?
+"$out32/png_bench" --pictures="$pictures" --rounds="$rounds" >"$out32/png-bench-x86.tsv" || status=$?
 
-python3 - "$results" <<'PY'
-import json, sys
-runs = json.load(open(sys.argv[1]))["benchmarks"]
-best = {}
-for run in runs:
-    if run.get("run_type") != "iteration" or run.get("error_occurred"):
-        continue
-    picture, decoder = run["run_name"].split("/")
-    time = run["real_time"]  # milliseconds
-    best[(picture, decoder)] = min(time, best.get((picture, decoder), time))
+python3 - "$build/release/bench/png-bench-x86-64.tsv" "$flags64" "$out32/png-bench-x86.tsv" "g++ -m32 $flags32" \
+  "$rounds" <<'PY'
+import sys
 peers = ["libpng", "spng", "stb_image", "lodepng"]
-pictures = sorted({p for p, _ in best})
-head = ["picture", "ours"] + peers + ["floor", "best peer/ours", "ours/floor"]
-print("| " + " | ".join(head) + " |")
-print("|" + "|".join("---" for _ in head) + "|")
-for p in pictures:
-    ours = best.get((p, "ours"))
-    cells = [p] + ["%.2f" % best[(p, d)] if (p, d) in best else "-" for d in ["ours"] + peers + ["floor"]]
-    fastest = min(best[(p, d)] for d in peers if (p, d) in best)
-    cells.append("%.2fx" % (fastest / ours))
-    cells.append("%.2fx" % (ours / best[(p, "floor")]))
-    print("| " + " | ".join(cells) + " |")
-print("\nmilliseconds, best of %d repetitions; 'best peer/ours' above 1 means this decoder is faster" % max(1, len([r for r in runs if r.get('run_type') == 'iteration']) // max(1, len(best))))
+failed = False
+for path, flags, title in ((sys.argv[1], sys.argv[2], "x86-64"), (sys.argv[3], sys.argv[4], "32-bit x86")):
+    times, ratios, checks = {}, {}, []
+    for line in open(path):
+        cells = line.rstrip("\n").split("\t")
+        if cells[0] == "time":
+            times[(cells[1], cells[2])] = float(cells[3])
+        elif cells[0] == "ratio":
+            ratios[cells[1]] = (float(cells[2]), float(cells[3]))
+        elif cells[0] == "check" and not (cells[3] == "ok" or cells[3].startswith("not checked")):
+            checks.append("%s %s: %s" % (cells[1], cells[2], cells[3]))
+    print("%s — decoder flags: %s\n" % (title, flags))
+    head = ["picture", "ours"] + peers + ["floor", "ours ÷ fastest peer", "ours ÷ floor"]
+    print("| " + " | ".join(head) + " |")
+    print("|" + "|".join("---" for _ in head) + "|")
+    for p in sorted(ratios):
+        cells = [p] + ["%.2f" % times[(p, d)] if (p, d) in times else "-" for d in ["ours"] + peers + ["floor"]]
+        cells += ["%.2f" % ratios[p][0], "%.2f" % ratios[p][1]]
+        print("| " + " | ".join(cells) + " |")
+    print()
+    if checks:
+        failed = True
+        print("outputs that differ from libpng's:\n  " + "\n  ".join(checks) + "\n")
+    else:
+        print("every output equals libpng's (this decoder's after the bitmap mapping)\n")
+print("milliseconds: best sample of %s rounds; ratios: median of the rounds' ratios (below 1: this decoder is faster)"
+      % sys.argv[5])
+sys.exit(1 if failed else 0)
 PY
+exit "${status:-0}"

@@ -10,8 +10,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "quiz/limits.h"
 #include "quiz/payload.h"
@@ -427,3 +429,255 @@ TEST(BuilderFolder, NumbersBeyondTheRangeAreRefusedWhateverTheirLength) {
 }
 
 }  // namespace
+
+// A manifest's bytes, read as the folder loader reads them.
+struct ParsedManifest {
+  std::unique_ptr<QuizSource> source = std::make_unique<QuizSource>();
+  Report report;
+  bool ok = false;
+};
+
+ParsedManifest ParseFixtureManifest(const char* folder) {
+  ParsedManifest parsed;
+  std::ifstream file(Fixture(folder) + "/quiz.txt", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_FALSE(bytes.empty()) << folder;
+  parsed.ok = ParseManifest(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "quiz.txt",
+                            *parsed.source, parsed.report);
+  return parsed;
+}
+
+// Notepad's encodings, each read as such with one warning that says how: the
+// three files hold the same text and give the same quiz, down to the picture
+// name with an accent (the real builder finds that picture: builder_run_test).
+TEST(BuilderFolder, EveryNotepadEncodingIsReadAsSuch) {
+  const struct {
+    const char* folder;
+    const char* warning;
+  } kEncodings[] = {
+      {"notepad_utf16_le", "le fichier est en UTF-16 LE (« Unicode » du Bloc-notes) : il est lu comme tel"},
+      {"notepad_utf16_be", "le fichier est en UTF-16 BE (« Unicode big endian » du Bloc-notes) : il est lu comme tel"},
+      {"notepad_ansi", "le fichier n'est pas en UTF-8 : il est lu en Windows-1252 (« ANSI » du Bloc-notes)"},
+  };
+  ParsedManifest first = ParseFixtureManifest(kEncodings[0].folder);
+  for (const auto& encoding : kEncodings) {
+    SCOPED_TRACE(encoding.folder);
+    ParsedManifest parsed = ParseFixtureManifest(encoding.folder);
+    ASSERT_TRUE(parsed.ok) << AllMessages(parsed.report);
+    ASSERT_EQ(1u, parsed.report.items.size()) << AllMessages(parsed.report);
+    EXPECT_TRUE(Has(parsed.report, false, "quiz.txt", encoding.warning)) << AllMessages(parsed.report);
+    const QuizSource& s = *parsed.source;
+    EXPECT_STREQ("Les fruits d'\xE9t\xE9", s.title);
+    EXPECT_STREQ("Zo\xE9", s.author);
+    EXPECT_STREQ("Tapez le nom du fruit \x97 5 \x80 le kilo.", s.explanation);
+    ASSERT_EQ(1, s.questionCount);
+    EXPECT_EQ("pêche.jpg", s.questions[0].picture);
+    EXPECT_EQ(6, s.questions[0].pictureLine);
+    EXPECT_STREQ("PECHE", s.questions[0].answer);
+    ASSERT_EQ(1, s.codeCount);
+    EXPECT_STREQ("VERGER", s.codes[0]);
+    ExpectSameQuiz(*first.source, s);
+    EXPECT_EQ(AssemblePayload(*first.source), AssemblePayload(s));
+  }
+}
+
+TEST(BuilderFolder, TextIsDecodedAsNotepadSavedIt) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    TextEncoding encoding;
+    std::string utf8;
+  } kCases[] = {
+      {"UTF-8", "r\xC3\xA9ponse", kEncodingUtf8, "réponse"},
+      {"UTF-8 with BOM", "\xEF\xBB\xBFr\xC3\xA9ponse", kEncodingUtf8, "réponse"},
+      {"UTF-8 BOM before bytes that are not UTF-8: kept for the line checks",
+       "\xEF\xBB\xBF"
+       "Caf\xE9",
+       kEncodingUtf8, "Caf\xE9"},
+      {"code page 1252", "Caf\xE9 \x80 \x9C\r\n", kEncodingCp1252, "Café € œ\r\n"},
+      {"mixed with well-formed UTF-8: neither", "Caf\xE9\nr\xC3\xA9ponse", kEncodingUtf8, "Caf\xE9\nr\xC3\xA9ponse"},
+      {"an unassigned byte: neither", "Caf\xE9 \x81", kEncodingUtf8, "Caf\xE9 \x81"},
+      {"a NUL: neither", std::string("Caf\xE9\0", 5), kEncodingUtf8, std::string("Caf\xE9\0", 5)},
+      {"UTF-16 LE",
+       std::string("\xFF\xFE"
+                   "C\0\xE9\0\n\0=\xD8\0\xDE",
+                   12),
+       kEncodingUtf16Le, "Cé\n😀"},
+      {"UTF-16 BE", std::string("\xFE\xFF\0C\0\xE9\0\n\xD8=\xDE\0", 12), kEncodingUtf16Be, "Cé\n😀"},
+      {"UTF-16 lone surrogates and an odd last byte",
+       std::string("\xFF\xFE\0\xDC"
+                   "a\0\0\xD8"
+                   "b\0c",
+                   11),
+       kEncodingUtf16Le,
+       "\xFF"
+       "a\xFF"
+       "b\xFF"},
+      {"empty", "", kEncodingUtf8, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string utf8;
+    EXPECT_EQ(c.encoding, DecodeText(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), utf8));
+    EXPECT_EQ(c.utf8, utf8);
+  }
+}
+
+Report ParseText(const std::string& manifest, QuizSource& source) {
+  Report report;
+  ParseManifest(reinterpret_cast<const unsigned char*>(manifest.data()), manifest.size(), "quiz.txt", source, report);
+  return report;
+}
+
+// A UTF-16 line that holds a unit which is no character is refused, naming
+// its line; the others are read.
+TEST(BuilderFolder, BrokenUtf16LineIsRefusedWithItsLine) {
+  std::u16string text = u"titre : A\n[question]\nréponse : B";
+  text += char16_t(0xD800);
+  text += u"\n[codes]\ncode : 1\n";
+  std::string bytes = "\xFF\xFE";
+  for (char16_t unit : text) bytes += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+  std::unique_ptr<QuizSource> source = std::make_unique<QuizSource>();
+  const Report report = ParseText(bytes, *source);
+  EXPECT_TRUE(Has(report, true, "quiz.txt, ligne 3", "la ligne n'est pas de l'UTF-16 valide")) << AllMessages(report);
+  EXPECT_TRUE(Has(report, true, "quiz.txt, ligne 2", "la question 1 n'a pas de « réponse »")) << AllMessages(report);
+  EXPECT_EQ(2, report.errors) << AllMessages(report);
+  EXPECT_STREQ("A", source->title);
+}
+
+// A word processor's blanks count as spaces around keys, section names and
+// values (the picture name too); inside a text they stay; around an answer
+// they are dropped with a warning.
+TEST(BuilderFolder, SpecialBlanksAroundKeysAndValuesAreSpaces) {
+  Loaded loaded = Load(Fixture("special_blanks"));
+  ASSERT_TRUE(loaded.ok) << AllMessages(loaded.report);
+  const QuizSource& s = loaded.quiz->source;
+  EXPECT_STREQ("Les insectes", s.title);
+  EXPECT_STREQ("Zo\xE9", s.author);
+  EXPECT_EQ(2, s.hintMode);
+  ASSERT_EQ(2, s.questionCount);
+  EXPECT_EQ("abeille.jpg", s.questions[0].picture);
+  EXPECT_EQ("fourmi.jpg", s.questions[1].picture);
+  EXPECT_EQ(800, loaded.quiz->pictureInfo[1].width);
+  EXPECT_STREQ("ABEILLE", s.questions[0].answer);
+  EXPECT_STREQ("FOURMI", s.questions[1].answer);
+  EXPECT_STREQ("Elle fait du miel\xA0!", s.questions[0].hint);
+  EXPECT_STREQ("Elle est travailleuse.", s.questions[1].hint);
+  ASSERT_EQ(2, s.codeCount);
+  EXPECT_STREQ("UN", s.codes[0]);
+  EXPECT_TRUE(Has(loaded.report, false, "quiz.txt, ligne 7",
+                  "l'espace insécable (U+00A0) autour de la réponse est enlevée : laissée, elle empêcherait de "
+                  "trouver la réponse"))
+      << AllMessages(loaded.report);
+  EXPECT_TRUE(Has(loaded.report, false, "quiz.txt, ligne 11", "l'espace fine insécable (U+202F) autour de la réponse"))
+      << AllMessages(loaded.report);
+  EXPECT_EQ(2, loaded.report.warnings) << AllMessages(loaded.report);
+}
+
+// Values with special blanks at their ends, kept between quotes, are quoted
+// again by the writer and read back whole.
+TEST(BuilderFolder, WrittenManifestQuotesSpecialBlanks) {
+  const std::string manifest =
+      "titre : \"\xC2\xA0Les insectes\xC2\xA0\"\n[question]\nréponse : \"ABEILLE\xC2\xA0\"\n[codes]\ncode : 1\n";
+  std::unique_ptr<QuizSource> source = std::make_unique<QuizSource>();
+  Report report = ParseText(manifest, *source);
+  ASSERT_EQ(0, report.errors) << AllMessages(report);
+  EXPECT_STREQ("\xA0Les insectes\xA0", source->title);
+  EXPECT_STREQ("ABEILLE\xA0", source->questions[0].answer);
+  const std::string written = WriteManifest(*source, "# essai\n");
+  std::unique_ptr<QuizSource> again = std::make_unique<QuizSource>();
+  report = ParseText(written, *again);
+  ASSERT_EQ(0, report.errors) << AllMessages(report) << written;
+  ExpectSameQuiz(*source, *again);
+}
+
+// Inside an answer, each character a French keyboard lacks is named with the
+// plain one to write; accented letters keep their own warning; Œ is a letter.
+TEST(BuilderFolder, TypographicCharactersInAnswersAreNamed) {
+  Loaded loaded = Load(Fixture("typographic_answers"));
+  ASSERT_TRUE(loaded.ok) << AllMessages(loaded.report);
+  const struct {
+    const char* where;
+    const char* text;
+  } kWarnings[] = {
+      {"quiz.txt, ligne 4",
+       "la réponse contient « ’ » (U+2019), que le joueur ne peut pas taper sur un clavier "
+       "français : écrivez « ' »"},
+      {"quiz.txt, ligne 6", "la réponse contient « ’ » (U+2019)"},
+      {"quiz.txt, ligne 6", "la réponse contient une lettre accentuée ou spéciale (« É »)"},
+      {"quiz.txt, ligne 8",
+       "la réponse contient l'espace insécable (U+00A0), que le joueur ne peut pas taper sur un "
+       "clavier français : écrivez une espace ordinaire"},
+      {"quiz.txt, ligne 10",
+       "la réponse contient « « » (U+00AB), que le joueur ne peut pas taper sur un clavier "
+       "français : écrivez « \" »"},
+      {"quiz.txt, ligne 10", "la réponse contient « » » (U+00BB)"},
+      {"quiz.txt, ligne 12",
+       "la réponse contient « – » (U+2013), que le joueur ne peut pas taper sur un clavier "
+       "français : écrivez « - »"},
+      {"quiz.txt, ligne 14",
+       "la réponse contient « … » (U+2026), que le joueur ne peut pas taper sur un clavier "
+       "français : écrivez « ... »"},
+  };
+  for (const auto& warning : kWarnings) {
+    EXPECT_TRUE(Has(loaded.report, false, warning.where, warning.text)) << warning.text << "\n"
+                                                                        << AllMessages(loaded.report);
+  }
+  EXPECT_EQ(8 + 6, loaded.report.warnings) << "and six questions without picture\n" << AllMessages(loaded.report);
+  EXPECT_STREQ("AUJOURD\x92HUI", loaded.quiz->source.questions[0].answer);  // warned about, kept as written
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
+
+// What the author reads: errors first in the manifest's line order (the
+// missing picture is found after the unknown key), then the warnings in line
+// order, those of one kind on one line; a kind with one warning keeps its
+// own line.
+TEST(BuilderFolder, ReportListsErrorsInLineOrderThenGroupedWarnings) {
+  Loaded loaded = Load(Fixture("errors_and_warnings"));
+  EXPECT_FALSE(loaded.ok);
+  EXPECT_EQ(2, loaded.report.errors);
+  EXPECT_EQ(6, loaded.report.warnings);
+  EXPECT_EQ(
+      "quiz.txt, ligne 4 : erreur : image « absente.jpg » : fichier introuvable ou illisible dans le dossier\n"
+      "quiz.txt, ligne 8 : erreur : clé « saison » inconnue dans [question] ; les clés possibles : image, réponse, "
+      "deuxième réponse, troisième texte, indice, deuxième indice\n"
+      "quiz.txt : attention : des réponses contiennent une lettre accentuée ou spéciale : le joueur devra la taper "
+      "exactement ainsi (le lecteur ne met en majuscules que a à z) : question 1 (ligne 5, « É »), question 3 (ligne "
+      "11, « É »), question 4 (ligne 14, « É »)\n"
+      "quiz.txt, ligne 6 : attention : la question 2 n'a pas d'« image » : le lecteur n'affichera rien\n"
+      "quiz.txt : attention : des images ne font pas 800 × 600 : le lecteur les mettra à l'échelle : « petite.jpg » "
+      "300 × 200 (ligne 10), « tour.png » 200 × 183 (ligne 13)\n",
+      Lines(FormatReport(loaded.report)));
+}
+
+// Characters outside the player's code page are refused, each named as it
+// is, a word processor's thin blank with the plain one to write.
+TEST(BuilderFolder, CharactersOutsideTheCodePageAreNamed) {
+  Loaded loaded = Load(Fixture("letters_outside_cp1252"));
+  EXPECT_FALSE(loaded.ok);
+  EXPECT_EQ(
+      "quiz.txt, ligne 1 : erreur : le caractère « Ł » (U+0141) n'existe pas dans le jeu de caractères du lecteur "
+      "(Windows-1252)\n"
+      "quiz.txt, ligne 2 : erreur : l'espace fine insécable (U+202F) n'existe pas dans le jeu de caractères du lecteur "
+      "(Windows-1252) : écrivez une espace ordinaire\n"
+      "quiz.txt, ligne 4 : erreur : le caractère « → » (U+2192) n'existe pas dans le jeu de caractères du lecteur "
+      "(Windows-1252)\n"
+      "quiz.txt, ligne 3 : attention : la question 1 n'a pas d'« image » : le lecteur n'affichera rien\n",
+      Lines(FormatReport(loaded.report)));
+}
+
+// A control character read from a file is shown as its code point, never
+// written raw to the author's terminal.
+TEST(BuilderFolder, ControlCharactersAreShownAsCodePoints) {
+  std::unique_ptr<QuizSource> source = std::make_unique<QuizSource>();
+  const char kManifest[] = "ti\0tre : A\n[question]\nréponse : B\n[codes]\ncode : 1\n";
+  const Report report = ParseText(std::string(kManifest, sizeof kManifest - 1), *source);
+  ASSERT_EQ(1, report.errors) << AllMessages(report);
+  EXPECT_EQ(0u, FormatReport(report)[0].find("quiz.txt, ligne 1 : erreur : clé « ti[U+0000]tre » inconnue"))
+      << FormatReport(report)[0];
+}

@@ -20,7 +20,51 @@ int Cp1252Byte(unsigned codePoint) {
   return -1;
 }
 
-// Decodes one UTF-8 character at text[*i]; false for a malformed sequence.
+// The unassigned bytes of code page 1252 (Windows maps them to U+0081 ...).
+bool IsUnassignedCp1252(unsigned char byte) {
+  return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+}
+
+// Whether bytes that are not UTF-8 read as code page 1252 text: no NUL, no
+// unassigned byte, and no well-formed multi-byte UTF-8 sequence among them.
+bool ReadsAsCp1252(const std::string& bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+    if (byte == 0 || IsUnassignedCp1252(byte)) return false;
+    size_t next = i;
+    unsigned codePoint;
+    if (byte >= 0x80 && NextCodePoint(bytes, &next, &codePoint)) return false;
+  }
+  return true;
+}
+
+// UTF-16 to UTF-8; a unit that is no character becomes byte 0xFF.
+std::string Utf16ToUtf8(const unsigned char* bytes, size_t size, bool bigEndian) {
+  std::string out;
+  auto unitAt = [&](size_t i) { return bigEndian ? (bytes[i] << 8 | bytes[i + 1]) : (bytes[i + 1] << 8 | bytes[i]); };
+  size_t i = 0;
+  for (; i + 1 < size; i += 2) {
+    const unsigned unit = static_cast<unsigned>(unitAt(i));
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < size) {
+      const unsigned low = static_cast<unsigned>(unitAt(i + 2));
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    if (unit >= 0xD800 && unit <= 0xDFFF) {
+      out += '\xFF';
+    } else {
+      AppendUtf8(out, unit);
+    }
+  }
+  if (i < size) out += '\xFF';  // an odd last byte
+  return out;
+}
+
+}  // namespace
+
 bool NextCodePoint(const std::string& text, size_t* i, unsigned* codePoint) {
   const unsigned char lead = static_cast<unsigned char>(text[*i]);
   size_t extra;
@@ -49,8 +93,6 @@ bool NextCodePoint(const std::string& text, size_t* i, unsigned* codePoint) {
   return true;
 }
 
-}  // namespace
-
 int Utf8ToCp1252(const std::string& utf8, std::string& cp1252, unsigned* refused) {
   cp1252.clear();
   for (size_t i = 0; i < utf8.size();) {
@@ -69,9 +111,29 @@ int Utf8ToCp1252(const std::string& utf8, std::string& cp1252, unsigned* refused
 std::string Cp1252ToUtf8(const char* cp1252) {
   std::string out;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(cp1252); *p != 0; ++p) {
-    AppendUtf8(out, *p >= 0x80 && *p < 0xA0 ? kHighControls[*p - 0x80] : *p);
+    AppendUtf8(out, Cp1252CodePoint(*p));
   }
   return out;
+}
+
+unsigned Cp1252CodePoint(unsigned char byte) {
+  return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : byte;
+}
+
+TextEncoding DecodeText(const unsigned char* bytes, size_t size, std::string& utf8) {
+  if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+    utf8 = Utf16ToUtf8(bytes + 2, size - 2, false);
+    return kEncodingUtf16Le;
+  }
+  if (size >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
+    utf8 = Utf16ToUtf8(bytes + 2, size - 2, true);
+    return kEncodingUtf16Be;
+  }
+  const bool bom = size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;  // the BOM Notepad writes
+  utf8.assign(reinterpret_cast<const char*>(bytes) + (bom ? 3 : 0), size - (bom ? 3 : 0));
+  if (bom || IsValidUtf8(utf8) || !ReadsAsCp1252(utf8)) return kEncodingUtf8;
+  utf8 = Cp1252ToUtf8(utf8.c_str());  // no NUL: ReadsAsCp1252 made sure
+  return kEncodingCp1252;
 }
 
 bool IsValidUtf8(const std::string& text) {

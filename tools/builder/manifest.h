@@ -1,16 +1,21 @@
 #pragma once
-// The quiz folder's manifest, quiz.txt: one UTF-8 text file that gives every
-// field of the quiz, read into a QuizSource and written back from one.
+// The quiz folder's manifest, quiz.txt: one text file that gives every field
+// of the quiz, read into a QuizSource and written back from one (as UTF-8).
 // Portable: no windows.h.
 //
-// Syntax, line by line (LF or CR LF line ends, optional UTF-8 BOM):
+// Encodings: any Notepad saves (see DecodeText): UTF-8 with or without BOM;
+// UTF-16 LE or BE after its BOM, and code page 1252 when the file is not
+// UTF-8, each with a warning saying how the file was read.
+// Syntax, line by line (LF or CR LF line ends):
 //   # comment               a line whose first non-blank character is "#"
 //   (empty line)            nothing
 //   [question]              starts the next question
 //   [codes]                 starts the reward codes
 //   clé : valeur            a field; blanks around the key and the value are
-//                           dropped; a value written between double quotes
-//                           keeps them ("  x " is the text of four characters)
+//                           dropped, the special ones of word processors too
+//                           (IsSpecialBlank); a value written between double
+//                           quotes keeps them ("  x " is the text of four
+//                           characters)
 // Keys are matched without regard to case, accents or repeated blanks.
 // Before the first section: titre, auteur, explication, texte supplémentaire
 // 1, texte supplémentaire 2, variante, réponses par question, mode des
@@ -29,7 +34,11 @@ constexpr char kManifestName[] = "quiz.txt";
 // is added to `report`, naming `manifestName` and the line; checks on the
 // texts themselves are included (code page, "|", CR in a code, length), and so
 // are the counts (more than kMaxQuestions questions, fewer codes than
-// questions). Returns true when no error was added. Pictures are not looked at.
+// questions). Answers a player could hardly type get warnings: a special
+// blank dropped around one, spaces kept around one, a typographic character
+// a French keyboard lacks (with the plain one to write), an accented or
+// special letter. Returns true when no error was added. Pictures are not
+// looked at.
 bool ParseManifest(const unsigned char* bytes, size_t size, const char* manifestName, QuizSource& source,
                    Report& report);
 

@@ -20,6 +20,8 @@ struct ManifestReader {
   int codesLine = 0;       // the "[codes]" line
   bool answerGiven[kMaxQuestions] = {};
   SourceQuestion ignored;  // fields of questions past the 96th go here
+  TextEncoding encoding = kEncodingUtf8;
+  unsigned droppedBlank = 0;  // the first special blank dropped around the value being read, or 0
 };
 
 std::string Where(const ManifestReader& reader, int line) {
@@ -27,7 +29,31 @@ std::string Where(const ManifestReader& reader, int line) {
 }
 
 void LineError(ManifestReader& reader, const std::string& text) {
-  AddError(*reader.report, Where(reader, reader.line), text);
+  AddError(*reader.report, Where(reader, reader.line), text, reader.line);
+}
+
+// A warning about the answer being read that other answers may share: shown
+// with them as "<group> : question 3 (ligne 29<more>), ...".
+void AnswerWarning(ManifestReader& reader, const std::string& text, const std::string& group, const std::string& more) {
+  const std::string question = "question " + std::to_string(reader.source->questionCount);
+  AddGroupedWarning(*reader.report, Where(reader, reader.line), reader.line, text, {reader.name, group},
+                    question + " (ligne " + std::to_string(reader.line) + more + ")");
+}
+
+// "« ’ » (U+2019)", or for a blank its name: "l'espace insécable (U+00A0)".
+std::string NameOf(unsigned codePoint) {
+  if (IsSpecialBlank(codePoint)) return SpecialBlankName(codePoint);
+  std::string character;
+  AppendUtf8(character, codePoint);
+  return "« " + character + " » (" + CodePointName(codePoint) + ")";
+}
+
+// What to write instead of a character outside code page 1252 that has a
+// plain one: the blanks and hyphens of word processors. Empty for the others.
+std::string PlainInsteadOf(unsigned codePoint) {
+  if (IsSpecialBlank(codePoint)) return "une espace ordinaire";
+  if (codePoint == 0x2010 || codePoint == 0x2011 || codePoint == 0x2212) return "« - »";
+  return "";
 }
 
 // A text of the quiz: code page 1252, at most 259 bytes; `isCode` refuses CR
@@ -45,10 +71,10 @@ bool ConvertText(ManifestReader& reader, const std::string& value, bool isCode, 
     return false;
   }
   if (converted < 0) {
-    std::string character;
-    AppendUtf8(character, refused);
-    LineError(reader, "le caractère « " + character + " » (" + CodePointName(refused) +
-                          ") n'existe pas dans le jeu de caractères du lecteur (Windows-1252)");
+    const std::string plain = PlainInsteadOf(refused);
+    LineError(reader, (IsSpecialBlank(refused) ? "" : "le caractère ") + NameOf(refused) +
+                          " n'existe pas dans le jeu de caractères du lecteur (Windows-1252)" +
+                          (plain.empty() ? "" : " : écrivez " + plain));
     return false;
   }
   if (!isCode && bytes.find('|') != std::string::npos) {
@@ -173,23 +199,77 @@ void ReadHeaderField(ManifestReader& reader, Key key, const std::string& value) 
   }
 }
 
+// The characters of code page 1252 that a French keyboard lacks, which word
+// processors put in place of plain ones, and those plain ones. The letters
+// Œ and œ are not among them: they are letters of French, which the
+// accented letters' warning covers.
+struct Typographic {
+  unsigned char byte;
+  const char* plain;
+};
+const Typographic kTypographic[] = {
+    {0xA0, "une espace ordinaire"},
+    {0x91, "« ' »"},
+    {0x92, "« ' »"},
+    {0x84, "« \" »"},
+    {0x93, "« \" »"},
+    {0x94, "« \" »"},
+    {0xAB, "« \" »"},
+    {0xBB, "« \" »"},
+    {0x85, "« ... »"},
+    {0x96, "« - »"},
+    {0x97, "« - »"},
+};
+
+const Typographic* FindTypographic(unsigned char byte) {
+  for (const Typographic& typographic : kTypographic) {
+    if (typographic.byte == byte) return &typographic;
+  }
+  return nullptr;
+}
+
 // Answers the player can hardly type right: it compares bytes after trimming
-// the typed text and putting only a to z in capitals.
+// the typed text of its spaces and putting only a to z in capitals.
 void WarnAboutAnswer(ManifestReader& reader, const char* answer) {
   const size_t length = std::strlen(answer);
-  const std::string where = Where(reader, reader.line);
-  if (length > 0 && (answer[0] == ' ' || answer[length - 1] == ' ')) {
-    AddWarning(*reader.report, where,
-               "la réponse commence ou finit par une espace : le joueur ne pourra jamais "
-               "la taper (le lecteur enlève les espaces autour de ce qu'il tape)");
+  if (reader.droppedBlank != 0) {
+    AnswerWarning(
+        reader,
+        SpecialBlankName(reader.droppedBlank) +
+            " autour de la réponse est enlevée : laissée, elle empêcherait de trouver la réponse (le lecteur "
+            "n'enlève que les espaces ordinaires autour de ce que tape le joueur)",
+        "des espaces insécables ou fines autour des réponses sont enlevées : laissées, elles empêcheraient de "
+        "trouver ces réponses (le lecteur n'enlève que les espaces ordinaires autour de ce que tape le joueur)",
+        ", " + CodePointName(reader.droppedBlank));
   }
+  if (length > 0 && (answer[0] == ' ' || answer[length - 1] == ' ')) {
+    AnswerWarning(reader,
+                  "la réponse commence ou finit par une espace : le joueur ne pourra jamais "
+                  "la taper (le lecteur enlève les espaces autour de ce qu'il tape)",
+                  "des réponses commencent ou finissent par une espace : le joueur ne pourra jamais "
+                  "les taper (le lecteur enlève les espaces autour de ce qu'il tape)",
+                  "");
+  }
+  std::string letters, typographic;  // the characters of each warning, each once, in code page 1252
   for (size_t i = 0; i < length; ++i) {
-    if (static_cast<unsigned char>(answer[i]) >= 0x80) {
-      AddWarning(*reader.report, where,
-                 "la réponse contient une lettre accentuée ou spéciale : le joueur devra la "
-                 "taper exactement ainsi (le lecteur ne met en majuscules que a à z)");
-      return;
-    }
+    const char c = answer[i];
+    if (static_cast<unsigned char>(c) < 0x80) continue;
+    std::string& list = FindTypographic(static_cast<unsigned char>(c)) != nullptr ? typographic : letters;
+    if (list.find(c) == std::string::npos) list += c;
+  }
+  for (char c : typographic) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    const std::string name = NameOf(Cp1252CodePoint(byte));
+    const std::string why = std::string(", que le joueur ne peut pas taper sur un clavier français : écrivez ") +
+                            FindTypographic(byte)->plain;
+    AnswerWarning(reader, "la réponse contient " + name + why, "des réponses contiennent " + name + why, "");
+  }
+  if (!letters.empty()) {
+    std::string shown;
+    for (char c : letters) shown += (shown.empty() ? "« " : ", « ") + Cp1252ToUtf8(std::string(1, c).c_str()) + " »";
+    const std::string why = " : le joueur devra la taper exactement ainsi (le lecteur ne met en majuscules que a à z)";
+    AnswerWarning(reader, "la réponse contient une lettre accentuée ou spéciale (" + shown + ")" + why,
+                  "des réponses contiennent une lettre accentuée ou spéciale" + why, ", " + shown);
   }
 }
 
@@ -317,7 +397,7 @@ void ReadField(ManifestReader& reader, const std::string& rawKey, const std::str
     }
     reader.seen[found->key] = true;
   }
-  const std::string value = Unquote(rawValue);
+  const std::string value = Unquote(rawValue, &reader.droppedBlank);
   if (reader.section == kHeader) {
     ReadHeaderField(reader, found->key, value);
   } else if (reader.section == kQuestion) {
@@ -330,7 +410,9 @@ void ReadField(ManifestReader& reader, const std::string& rawKey, const std::str
 void ReadLine(ManifestReader& reader, std::string line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (!IsValidUtf8(line)) {
-    LineError(reader, "la ligne n'est pas en UTF-8 (enregistrez le fichier en UTF-8)");
+    LineError(reader, reader.encoding == kEncodingUtf8
+                          ? "la ligne n'est pas en UTF-8 (enregistrez le fichier en UTF-8)"
+                          : "la ligne n'est pas de l'UTF-16 valide (un caractère y est coupé)");
     return;
   }
   const std::string trimmed = TrimBlanks(line);
@@ -352,13 +434,16 @@ void CheckWhole(ManifestReader& reader) {
   QuizSource& source = *reader.source;
   for (int k = 0; k < source.questionCount; ++k) {
     const SourceQuestion& question = source.questions[k];
+    const std::string number = std::to_string(k + 1);
     if (!reader.answerGiven[k] && question.answer[0] == '\0') {
-      AddError(*reader.report, Where(reader, question.line),
-               "la question " + std::to_string(k + 1) + " n'a pas de « réponse »");
+      AddError(*reader.report, Where(reader, question.line), "la question " + number + " n'a pas de « réponse »",
+               question.line);
     }
     if (question.picture.empty()) {
-      AddWarning(*reader.report, Where(reader, question.line),
-                 "la question " + std::to_string(k + 1) + " n'a pas d'« image » : le lecteur n'affichera rien");
+      AddGroupedWarning(*reader.report, Where(reader, question.line), question.line,
+                        "la question " + number + " n'a pas d'« image » : le lecteur n'affichera rien",
+                        {reader.name, "des questions n'ont pas d'« image » : le lecteur n'affichera rien"},
+                        "question " + number + " (ligne " + std::to_string(question.line) + ")");
     }
   }
   if (source.questionCount == 0) {
@@ -370,11 +455,13 @@ void CheckWhole(ManifestReader& reader) {
     AddError(*reader.report, codesWhere,
              std::to_string(source.questionCount) + (source.questionCount > 1 ? " questions" : " question") + " mais " +
                  std::to_string(source.codeCount) + (source.codeCount > 1 ? " codes" : " code") +
-                 " : il faut un code par score, de 1 à " + std::to_string(source.questionCount) + " bonnes réponses");
+                 " : il faut un code par score, de 1 à " + std::to_string(source.questionCount) + " bonnes réponses",
+             reader.codesLine);
   } else if (source.codeCount + reader.extraCodes > source.questionCount) {
     AddWarning(*reader.report, codesWhere,
                std::to_string(source.codeCount + reader.extraCodes - source.questionCount) +
-                   " code(s) de trop, au-delà du nombre de questions : ils ne seront pas enregistrés");
+                   " code(s) de trop, au-delà du nombre de questions : ils ne seront pas enregistrés",
+               reader.codesLine);
     source.codeCount = source.questionCount;
   }
 }
@@ -389,8 +476,15 @@ bool ParseManifest(const unsigned char* bytes, size_t size, const char* manifest
   reader.source = &source;
   reader.report = &report;
   const int errorsBefore = report.errors;
-  std::string text(reinterpret_cast<const char*>(bytes), size);
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // the BOM Notepad writes
+  std::string text;
+  reader.encoding = DecodeText(bytes, size, text);
+  static const char* const kHowRead[] = {
+      nullptr,
+      "le fichier est en UTF-16 LE (« Unicode » du Bloc-notes) : il est lu comme tel",
+      "le fichier est en UTF-16 BE (« Unicode big endian » du Bloc-notes) : il est lu comme tel",
+      "le fichier n'est pas en UTF-8 : il est lu en Windows-1252 (« ANSI » du Bloc-notes)",
+  };
+  if (reader.encoding != kEncodingUtf8) AddWarning(report, manifestName, kHowRead[reader.encoding]);
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);

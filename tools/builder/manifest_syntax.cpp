@@ -28,9 +28,54 @@ const char* WrittenKey(Key key) {
   return "";
 }
 
+namespace {
+
+// The length of the blank that starts at text[i], 0 when none does.
+size_t BlankLengthAt(const std::string& text, size_t i) {
+  if (text[i] == ' ' || text[i] == '\t') return 1;
+  size_t next = i;
+  unsigned codePoint;
+  return NextCodePoint(text, &next, &codePoint) && IsSpecialBlank(codePoint) ? next - i : 0;
+}
+
+// The first special blank among the blanks from text[i] on, 0 when none.
+unsigned FirstSpecialBlank(const std::string& text, size_t i) {
+  for (size_t blank; i < text.size() && (blank = BlankLengthAt(text, i)) > 0; i += blank) {
+    size_t next = i;
+    unsigned codePoint;
+    if (blank > 1 && NextCodePoint(text, &next, &codePoint)) return codePoint;
+  }
+  return 0;
+}
+
+// The key with every special blank made a space.
+std::string PlainBlanks(const std::string& text) {
+  std::string plain;
+  for (size_t i = 0; i < text.size();) {
+    const size_t blank = BlankLengthAt(text, i);
+    plain += blank > 0 ? std::string(" ") : text.substr(i, 1);
+    i += blank > 0 ? blank : 1;
+  }
+  return plain;
+}
+
+}  // namespace
+
+bool IsSpecialBlank(unsigned codePoint) {
+  return codePoint == 0xA0 || codePoint == 0x2007 || codePoint == 0x2009 || codePoint == 0x202F;
+}
+
+std::string SpecialBlankName(unsigned codePoint) {
+  const char* name = codePoint == 0xA0     ? "l'espace insécable"
+                     : codePoint == 0x202F ? "l'espace fine insécable"
+                     : codePoint == 0x2009 ? "l'espace fine"
+                                           : "l'espace numérique";
+  return std::string(name) + " (" + CodePointName(codePoint) + ")";
+}
+
 std::string FoldKey(const std::string& key) {
   std::string bytes;
-  if (Utf8ToCp1252(key, bytes, nullptr) != 1) return "";
+  if (Utf8ToCp1252(PlainBlanks(key), bytes, nullptr) != 1) return "";
   std::string folded;
   for (unsigned char c : bytes) {
     if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
@@ -49,22 +94,31 @@ std::string FoldKey(const std::string& key) {
   return folded;
 }
 
-std::string TrimBlanks(const std::string& text) {
-  size_t start = text.find_first_not_of(" \t");
-  if (start == std::string::npos) return "";
-  size_t end = text.find_last_not_of(" \t");
-  return text.substr(start, end - start + 1);
+std::string TrimBlanks(const std::string& text, unsigned* special) {
+  size_t start = text.size(),
+         end = text.size();  // the text kept: from its first character that is no blank to the last
+  for (size_t i = 0, blank; i<text.size(); i += blank> 0 ? blank : 1) {
+    blank = BlankLengthAt(text, i);
+    if (blank > 0) continue;
+    if (start == text.size()) start = i;
+    end = i + 1;
+  }
+  if (special != nullptr) {
+    *special = FirstSpecialBlank(text, 0);                       // before the text
+    if (*special == 0) *special = FirstSpecialBlank(text, end);  // after it
+  }
+  return text.substr(start, end - start);
 }
 
-std::string Unquote(const std::string& raw) {
-  std::string value = TrimBlanks(raw);
+std::string Unquote(const std::string& raw, unsigned* special) {
+  std::string value = TrimBlanks(raw, special);
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
   return value;
 }
 
 bool NeedsQuotes(const std::string& value) {
   if (value.empty()) return false;
-  if (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' || value.back() == '\t') return true;
+  if (TrimBlanks(value) != value) return true;
   if (value.back() == '\r') return true;
   return value.size() >= 2 && value.front() == '"' && value.back() == '"';
 }

@@ -38,15 +38,26 @@ extern const KeyName kKeys[kKeyCount];
 // The key as the writer spells it: "réponses par question".
 const char* WrittenKey(Key key);
 
-// A key in lower case without accents, blanks collapsed: "Réponses  par question"
-// gives "reponses par question". Empty when the key is not code page 1252.
+// A key in lower case without accents, blanks (special ones too) collapsed:
+// "Réponses  par question" gives "reponses par question". Empty when the key
+// is not code page 1252.
 std::string FoldKey(const std::string& key);
 
-// The text without the blanks (spaces and tabs) around it.
-std::string TrimBlanks(const std::string& text);
+// The blanks that word processors write beside the ordinary space, before a
+// colon or after a word: the no-break space U+00A0, the figure space U+2007,
+// the thin space U+2009 and the narrow no-break space U+202F. Around keys and
+// values they count as spaces.
+bool IsSpecialBlank(unsigned codePoint);
+// "l'espace insécable (U+00A0)".
+std::string SpecialBlankName(unsigned codePoint);
 
-// The value as written: blanks around it dropped, or the text between its quotes.
-std::string Unquote(const std::string& raw);
+// The text (UTF-8) without the blanks around it: spaces, tabs and special
+// blanks. *special, when not null, gets the first special blank dropped, or 0.
+std::string TrimBlanks(const std::string& text, unsigned* special = nullptr);
+
+// The value as written: blanks around it dropped, or the text between its
+// quotes. *special as for TrimBlanks.
+std::string Unquote(const std::string& raw, unsigned* special = nullptr);
 
 // A value that Unquote would not give back as written: blanks around it, a
 // final CR (the reader takes it for the line end's), or quotes around it.

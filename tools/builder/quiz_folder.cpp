@@ -18,23 +18,27 @@ bool LoadQuizFolder(const std::string& folder, QuizFolder& quiz, Report& report)
     quiz.pictures[k].clear();
     quiz.pictureInfo[k] = PictureInfo{kPictureUnknown, 0, 0};
     if (question.picture.empty()) continue;
-    const std::string where = std::string(kManifestName) + ", ligne " + std::to_string(question.pictureLine);
+    const int line = question.pictureLine;
+    const std::string where = std::string(kManifestName) + ", ligne " + std::to_string(line);
     const std::string named = "image « " + question.picture + " »";
     if (!ReadWholeFile(folder + "/" + question.picture, quiz.pictures[k])) {
-      AddError(report, where, named + " : fichier introuvable ou illisible dans le dossier");
+      AddError(report, where, named + " : fichier introuvable ou illisible dans le dossier", line);
       continue;
     }
     std::string why;
     PictureInfo& info = quiz.pictureInfo[k];
     if (!DecodeForPlayer(quiz.pictures[k].data(), quiz.pictures[k].size(), info, why)) {
-      AddError(report, where, named + " : le lecteur ne sait pas la décoder (" + why + ")");
+      AddError(report, where, named + " : le lecteur ne sait pas la décoder (" + why + ")", line);
       continue;
     }
     if (info.width != kAuthoredPictureWidth || info.height != kAuthoredPictureHeight) {
-      AddWarning(report, where,
-                 named + " fait " + std::to_string(info.width) + " × " + std::to_string(info.height) + " et non " +
-                     std::to_string(kAuthoredPictureWidth) + " × " + std::to_string(kAuthoredPictureHeight) +
-                     " : le lecteur la mettra à l'échelle");
+      const std::string size = std::to_string(info.width) + " × " + std::to_string(info.height);
+      const std::string authored =
+          std::to_string(kAuthoredPictureWidth) + " × " + std::to_string(kAuthoredPictureHeight);
+      AddGroupedWarning(report, where, line,
+                        named + " fait " + size + " et non " + authored + " : le lecteur la mettra à l'échelle",
+                        {kManifestName, "des images ne font pas " + authored + " : le lecteur les mettra à l'échelle"},
+                        "« " + question.picture + " » " + size + " (ligne " + std::to_string(line) + ")");
     }
   }
   return report.errors == errorsBefore;

@@ -1,5 +1,5 @@
 #pragma once
-// A quiz folder: one UTF-8 manifest (quiz.txt, see tools/builder/manifest.h)
+// A quiz folder: one manifest (quiz.txt, see tools/builder/manifest.h)
 // and the pictures beside it, loaded and validated whole, with the same checks
 // natively and in the Windows builder (files and pictures are reached through
 // tools/builder/folder_access.h). Portable: no windows.h.
@@ -20,6 +20,6 @@ struct QuizFolder {
 // Reads folder/quiz.txt and every picture it names, validating all of it
 // (see ParseManifest) and decoding each picture with DecodeForPlayer. A
 // picture that is not of the authored size (kAuthoredPictureWidth x
-// kAuthoredPictureHeight) is a warning, naming its size. Returns true when no
-// error was added.
+// kAuthoredPictureHeight) is a warning, naming its size, grouped with the
+// others when printed. Returns true when no error was added.
 bool LoadQuizFolder(const std::string& folder, QuizFolder& quiz, Report& report);

@@ -130,12 +130,22 @@ ResourceMap Resources(const std::string& executable) {
   return resources;
 }
 
-std::string Utf8ToCp1252(const char* utf8) {
-  wchar_t wide[512];
-  char bytes[512];
-  MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, 512);
-  WideCharToMultiByte(1252, 0, wide, -1, bytes, 512, nullptr, nullptr);
+// Text from one code page to another, whatever its length; a character the
+// target lacks becomes "?".
+std::string Convert(const std::string& text, UINT from, UINT to) {
+  if (text.empty()) return text;
+  std::wstring wide(MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), nullptr, 0), L'\0');
+  MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), &wide[0], static_cast<int>(wide.size()));
+  const DWORD flags = to == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  std::string bytes(
+      WideCharToMultiByte(to, flags, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr), '\0');
+  WideCharToMultiByte(to, flags, wide.data(), static_cast<int>(wide.size()), &bytes[0], static_cast<int>(bytes.size()),
+                      nullptr, nullptr);
   return bytes;
+}
+
+std::string Utf8ToCp1252(const std::string& utf8) {
+  return Convert(utf8, CP_UTF8, 1252);
 }
 
 TEST_F(BuilderRun, BuildUnpackBuildGivesTheSameResources) {
@@ -287,6 +297,123 @@ TEST_F(BuilderRun, AQuizThatWouldWriteOverItsManifestIsRefused) {
   EXPECT_EQ(0u, beside.exitCode) << beside.out << beside.err;
   EXPECT_EQ(std::string::npos, beside.err.find("quiz.txt")) << beside.err;
   EXPECT_EQ(manifest, ReadAll(folder + "\\quiz.txt"));
+}
+
+const std::string kFixtures = kSourceDir + "/tests/builder_fixtures/";
+
+// What an author reads for each kind of manifest a word processor or Notepad
+// makes: the whole of the builder's messages (standard error, code page 1252
+// once redirected) and its exit code. A mixed file of UTF-8 and code page 1252
+// lines (not_utf8) reads as neither and stays an error.
+TEST_F(BuilderRun, EachKindOfManifestIsToldAsTheAuthorReadsIt) {
+  const struct {
+    const char* folder;
+    DWORD exitCode;
+    const char* messages;  // UTF-8
+  } kCases[] = {
+      {"notepad_utf16_le", 0,
+       "quiz.txt : attention : le fichier est en UTF-16 LE (« Unicode » du Bloc-notes) : il est lu comme tel\n"},
+      {"notepad_utf16_be", 0,
+       "quiz.txt : attention : le fichier est en UTF-16 BE (« Unicode big endian » du Bloc-notes) : il est lu comme "
+       "tel\n"},
+      {"notepad_ansi", 0,
+       "quiz.txt : attention : le fichier n'est pas en UTF-8 : il est lu en Windows-1252 (« ANSI » du Bloc-notes)\n"},
+      {"not_utf8", 1,
+       "quiz.txt, ligne 1 : erreur : la ligne n'est pas en UTF-8 (enregistrez le fichier en UTF-8)\n"
+       "quiz.txt, ligne 2 : attention : la question 1 n'a pas d'« image » : le lecteur n'affichera rien\n"},
+      {"special_blanks", 0,
+       "quiz.txt : attention : des espaces insécables ou fines autour des réponses sont enlevées : laissées, elles "
+       "empêcheraient de trouver ces réponses (le lecteur n'enlève que les espaces ordinaires autour de ce que tape le "
+       "joueur) : question 1 (ligne 7, U+00A0), question 2 (ligne 11, U+202F)\n"},
+      {"typographic_answers", 0,
+       "quiz.txt : attention : des questions n'ont pas d'« image » : le lecteur n'affichera rien : question 1 (ligne "
+       "3), question 2 (ligne 5), question 3 (ligne 7), question 4 (ligne 9), question 5 (ligne 11), question 6 (ligne "
+       "13)\n"
+       "quiz.txt : attention : des réponses contiennent « ’ » (U+2019), que le joueur ne peut pas taper sur un clavier "
+       "français : écrivez « ' » : question 1 (ligne 4), question 2 (ligne 6)\n"
+       "quiz.txt, ligne 6 : attention : la réponse contient une lettre accentuée ou spéciale (« É ») : le joueur devra "
+       "la taper exactement ainsi (le lecteur ne met en majuscules que a à z)\n"
+       "quiz.txt, ligne 8 : attention : la réponse contient l'espace insécable (U+00A0), que le joueur ne peut pas "
+       "taper sur un clavier français : écrivez une espace ordinaire\n"
+       "quiz.txt, ligne 10 : attention : la réponse contient « « » (U+00AB), que le joueur ne peut pas taper sur un "
+       "clavier français : écrivez « \" »\n"
+       "quiz.txt, ligne 10 : attention : la réponse contient « » » (U+00BB), que le joueur ne peut pas taper sur un "
+       "clavier français : écrivez « \" »\n"
+       "quiz.txt, ligne 12 : attention : la réponse contient « – » (U+2013), que le joueur ne peut pas taper sur un "
+       "clavier français : écrivez « - »\n"
+       "quiz.txt, ligne 14 : attention : la réponse contient « … » (U+2026), que le joueur ne peut pas taper sur un "
+       "clavier français : écrivez « ... »\n"},
+      // Redirected, the characters code page 1252 lacks are "?", never a look-alike.
+      {"letters_outside_cp1252", 1,
+       "quiz.txt, ligne 1 : erreur : le caractère « ? » (U+0141) n'existe pas dans le jeu de caractères du lecteur "
+       "(Windows-1252)\n"
+       "quiz.txt, ligne 2 : erreur : l'espace fine insécable (U+202F) n'existe pas dans le jeu de caractères du "
+       "lecteur (Windows-1252) : écrivez une espace ordinaire\n"
+       "quiz.txt, ligne 4 : erreur : le caractère « ? » (U+2192) n'existe pas dans le jeu de caractères du lecteur "
+       "(Windows-1252)\n"
+       "quiz.txt, ligne 3 : attention : la question 1 n'a pas d'« image » : le lecteur n'affichera rien\n"},
+      {"errors_and_warnings", 1,
+       "quiz.txt, ligne 4 : erreur : image « absente.jpg » : fichier introuvable ou illisible dans le dossier\n"
+       "quiz.txt, ligne 8 : erreur : clé « saison » inconnue dans [question] ; les clés possibles : image, réponse, "
+       "deuxième réponse, troisième texte, indice, deuxième indice\n"
+       "quiz.txt : attention : des réponses contiennent une lettre accentuée ou spéciale : le joueur devra la taper "
+       "exactement ainsi (le lecteur ne met en majuscules que a à z) : question 1 (ligne 5, « É »), question 3 "
+       "(ligne 11, « É »), question 4 (ligne 14, « É »)\n"
+       "quiz.txt, ligne 6 : attention : la question 2 n'a pas d'« image » : le lecteur n'affichera rien\n"
+       "quiz.txt : attention : des images ne font pas 800 × 600 : le lecteur les mettra à l'échelle : « petite.jpg » "
+       "300 × 200 (ligne 10), « tour.png » 200 × 183 (ligne 13)\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.folder);
+    BuilderResult run = Builder({"build", kFixtures + c.folder, Path("quiz-essai.exe")});
+    EXPECT_EQ(c.exitCode, run.exitCode) << run.out << run.err;
+    EXPECT_EQ(Utf8ToCp1252(c.messages), run.err);
+    EXPECT_NE(std::string::npos, run.out.find(Utf8ToCp1252(c.exitCode == 0 ? "Quiz écrit" : "Aucun quiz écrit")))
+        << run.out;
+    EXPECT_EQ(c.exitCode == 0, GetFileAttributesA(Path("quiz-essai.exe").c_str()) != INVALID_FILE_ATTRIBUTES);
+    DeleteFileA(Path("quiz-essai.exe").c_str());
+  }
+}
+
+// Notepad's three encodings and the same text in UTF-8 give the same quiz:
+// the same resources, byte for byte.
+TEST_F(BuilderRun, EveryNotepadEncodingBuildsTheSameQuizAsUtf8) {
+  const std::string utf8Folder = Path("utf8");
+  ASSERT_TRUE(CreateDirectoryA(utf8Folder.c_str(), nullptr));
+  const std::string ansi = ReadAll(kFixtures + "notepad_ansi/quiz.txt");
+  ASSERT_FALSE(ansi.empty());
+  const std::string utf8 = Convert(ansi, 1252, CP_UTF8);
+  HANDLE file = CreateFileA((utf8Folder + "\\quiz.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  DWORD written;
+  WriteFile(file, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+  CloseHandle(file);
+  const std::string picture = Utf8ToCp1252("pêche.jpg");  // the ANSI code page is 1252
+  ASSERT_TRUE(CopyFileA((kFixtures + "notepad_ansi/" + picture).c_str(), (utf8Folder + "\\" + picture).c_str(), TRUE));
+  BuilderResult reference = Builder({"build", utf8Folder, Path("utf8.exe")});
+  ASSERT_EQ(0u, reference.exitCode) << reference.out << reference.err;
+  EXPECT_EQ("", reference.err);  // UTF-8: not a word
+  const ResourceMap expected = Resources(Path("utf8.exe"));
+  EXPECT_EQ(1u, expected.count("IMG/#401/0"));
+  for (const char* folder : {"notepad_utf16_le", "notepad_utf16_be", "notepad_ansi"}) {
+    SCOPED_TRACE(folder);
+    const std::string target = Path(std::string(folder) + ".exe");
+    BuilderResult run = Builder({"build", kFixtures + folder, target});
+    ASSERT_EQ(0u, run.exitCode) << run.out << run.err;
+    EXPECT_TRUE(expected == Resources(target));
+  }
+}
+
+// Asked for UTF-8 (as the Linux wrapper asks), redirected output quotes the
+// characters code page 1252 lacks as they are.
+TEST_F(BuilderRun, Utf8OutputQuotesCharactersOutsideTheCodePage) {
+  ASSERT_TRUE(SetEnvironmentVariableA("QUIZ_BUILDER_OUTPUT", "utf-8"));
+  BuilderResult run = Builder({"build", kFixtures + "letters_outside_cp1252", Path("quiz-essai.exe")});
+  SetEnvironmentVariableA("QUIZ_BUILDER_OUTPUT", nullptr);
+  EXPECT_EQ(1u, run.exitCode);
+  EXPECT_NE(std::string::npos, run.err.find("quiz.txt, ligne 1 : erreur : le caractère « Ł » (U+0141) n'existe pas"))
+      << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("quiz.txt, ligne 4 : erreur : le caractère « → » (U+2192)")) << run.err;
+  EXPECT_NE(std::string::npos, run.out.find("Aucun quiz écrit : 3 erreurs.")) << run.out;
 }
 
 TEST_F(BuilderRun, HelpIsInFrench) {

@@ -4,6 +4,15 @@ namespace {
 
 constexpr UINT kRedirectedCodePage = 1252;
 
+// The code page of redirected output: UTF-8 when the environment asks for it
+// (the Linux wrapper does, since code page 1252 lacks characters that
+// messages quote, such as the one a manifest may not hold), else 1252.
+UINT RedirectedCodePage() {
+  char value[16];
+  const DWORD length = GetEnvironmentVariableA(kOutputEncodingVariable, value, sizeof value);
+  return length > 0 && length < sizeof value && lstrcmpiA(value, "utf-8") == 0 ? CP_UTF8 : kRedirectedCodePage;
+}
+
 }  // namespace
 
 std::wstring Wide(const std::string& utf8) {
@@ -31,11 +40,14 @@ void Write(DWORD which, const std::string& utf8) {
     WriteConsoleW(stream, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     return;
   }
-  int count = WideCharToMultiByte(kRedirectedCodePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                  nullptr, nullptr);
+  // Without best fit: a character the code page lacks becomes "?", never a
+  // look-alike ("L" for "Ł") that a message would seem to quote.
+  const UINT codePage = RedirectedCodePage();
+  const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  int count =
+      WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
   std::string bytes(count, '\0');
-  WideCharToMultiByte(kRedirectedCodePage, 0, wide.data(), static_cast<int>(wide.size()), &bytes[0], count, nullptr,
-                      nullptr);
+  WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), &bytes[0], count, nullptr, nullptr);
   WriteFile(stream, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
@@ -44,7 +56,7 @@ void Say(const std::string& utf8) {
 }
 
 void PrintReport(const Report& report) {
-  for (const Diagnostic& diagnostic : report.items) Write(STD_ERROR_HANDLE, FormatDiagnostic(diagnostic) + "\n");
+  for (const std::string& line : FormatReport(report)) Write(STD_ERROR_HANDLE, line + "\n");
 }
 
 std::string Count(int n, const char* one, const char* many) {

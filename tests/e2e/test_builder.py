@@ -1,7 +1,9 @@
 """The quiz builder as an author uses it: quiz-builder.exe under Wine turns the
 sample folder into a quiz executable, and the real player then shows its
 title, its first picture fitted to 640 x 480 and its panel colour, and rates
-answers typed with real keys. A refused folder leaves no executable."""
+answers typed with real keys. A refused folder leaves no executable. Answers
+a word processor ended with no-break spaces are rated BRAVO when typed plain,
+and the Linux wrapper shows the characters a message quotes as they are."""
 import os
 import subprocess
 import tempfile
@@ -14,6 +16,8 @@ from harness import screenshot, windows_path
 BUILDER = os.environ.get("QUIZ_BUILDER", "")
 SAMPLE = Path(os.environ.get("QUIZ_SAMPLE", ""))
 BAD_FOLDER = Path(os.environ.get("QUIZ_BAD_FOLDER", ""))
+FIXTURES = BAD_FOLDER.parent
+WRAPPER = Path(__file__).resolve().parents[2] / "tools" / "quiz-builder"
 IDC_TITLE = 29
 SAMPLE_PANEL = (246, 199, 96)
 
@@ -77,6 +81,51 @@ class BuiltSample(panel.PanelTest):
         self.assertEqual(1, run.returncode)
         self.assertIn("le lecteur ne sait pas la décoder".encode("cp1252"), run.stderr)
         self.assertEqual([], sorted(p.name for p in self.directory.iterdir()))
+
+
+class WordProcessorBlanks(panel.PanelTest):
+    def test_answers_ended_with_no_break_spaces_are_found_typed_plain(self):
+        (self.directory / "construit").mkdir()
+        self.player = self.directory / "construit" / "insectes.exe"
+        run = run_builder("build", windows_path(FIXTURES / "special_blanks"), windows_path(self.player))
+        self.assertEqual(0, run.returncode, run.stdout + run.stderr)
+        self.open_quiz()
+        self.type_answer("abeille")
+        self.assertEqual(b"BRAVO", self.text(panel.IDC_VERDICT))
+        self.click_control(panel.IDC_NEXT)
+        self.type_answer("fourmi")
+        self.assertEqual(b"BRAVO", self.text(panel.IDC_VERDICT))
+        self.assertEqual((b" 2 / 2", b"DEUX"), self.score())
+
+
+def run_wrapper(*args):
+    """Runs tools/quiz-builder, as an author on Linux does, on this build's
+    quiz-builder.exe; its standard output (where it shows all the builder
+    says) through a file, as run_builder's."""
+    with tempfile.TemporaryFile() as out:
+        env = dict(os.environ, QUIZ_BUILDER_EXE=BUILDER)
+        code = subprocess.run([str(WRAPPER), *args], stdout=out, env=env, timeout=120).returncode
+        out.seek(0)
+        return code, out.read().decode("utf-8")
+
+
+class LinuxWrapper(unittest.TestCase):
+    def test_characters_outside_the_code_page_are_quoted_as_they_are(self):
+        with tempfile.TemporaryDirectory() as directory:
+            code, out = run_wrapper("build", str(FIXTURES / "letters_outside_cp1252"), directory + "/quiz.exe")
+            self.assertEqual(1, code, out)
+            self.assertEqual([], os.listdir(directory))
+        self.assertIn("quiz.txt, ligne 1 : erreur : le caractère « Ł » (U+0141) n'existe pas", out)
+        self.assertIn("quiz.txt, ligne 4 : erreur : le caractère « → » (U+2192) n'existe pas", out)
+        self.assertIn("Aucun quiz écrit : 3 erreurs.", out)
+
+    def test_a_unicode_manifest_is_told_in_one_line(self):
+        with tempfile.TemporaryDirectory() as directory:
+            code, out = run_wrapper("build", str(FIXTURES / "notepad_utf16_le"), directory + "/fruits.exe")
+            self.assertEqual(0, code, out)
+        self.assertEqual("quiz.txt : attention : le fichier est en UTF-16 LE (« Unicode » du Bloc-notes) : il est lu "
+                         "comme tel\nQuiz écrit : " + directory + "/fruits.exe (1 question, 1 image, 1 avertissement).\n",
+                         out)
 
 
 if __name__ == "__main__":

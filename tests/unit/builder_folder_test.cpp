@@ -17,6 +17,7 @@
 
 #include "quiz/limits.h"
 #include "quiz/payload.h"
+#include "quiz/settings.h"
 #include "tools/builder/code_page.h"
 #include "tools/builder/manifest.h"
 #include "tools/builder/picture_probe.h"
@@ -681,3 +682,87 @@ TEST(BuilderFolder, ControlCharactersAreShownAsCodePoints) {
   EXPECT_EQ(0u, FormatReport(report)[0].find("quiz.txt, ligne 1 : erreur : clé « ti[U+0000]tre » inconnue"))
       << FormatReport(report)[0];
 }
+
+namespace {
+
+// The quiz's settings: its own web address and the rating options, read from
+// the manifest, written back only when chosen, and carried in a settings
+// resource only then.
+QuizSource* ParseText(const std::string& manifest, Report& report, bool* ok) {
+  static QuizSource source;
+  *ok = ParseManifest(reinterpret_cast<const unsigned char*>(manifest.data()), manifest.size(), "quiz.txt", source,
+                      report);
+  return &source;
+}
+
+const char kOneQuestion[] = "\n[question]\nimage : a.jpg\nréponse : ÉLÉPHANT\n\n[codes]\ncode : UN\n";
+
+TEST(BuilderSettings, WebAddressAndRatingOptionsFromTheManifest) {
+  Report report;
+  bool ok = false;
+  QuizSource* source = ParseText(std::string("titre : T\nadresse web : www.exemple.fr\n") +
+                                     "Accents et majuscules ignorés : oui\ndeuxième réponse acceptée : Oui\n"
+                                     "réponses par question : 2\n" +
+                                     kOneQuestion,
+                                 report, &ok);
+  ASSERT_TRUE(ok) << AllMessages(report);
+  EXPECT_STREQ("www.exemple.fr", source->webAddress);
+  EXPECT_EQ(kRatingIgnoreAccentsAndCase | kRatingAcceptSecondAnswer, source->rating);
+  const Bytes settings = AssembleSettings(*source);
+  QuizSettings read;
+  ASSERT_EQ(SETTINGS_OK, ParseQuizSettings(settings.data(), settings.size(), read));
+  EXPECT_STREQ("www.exemple.fr", read.webAddress);
+  EXPECT_EQ(kRatingKnownBits, read.rating);
+
+  // Written back, and read again the same.
+  const std::string written = WriteManifest(*source, "");
+  EXPECT_NE(std::string::npos, written.find("adresse web : www.exemple.fr\n")) << written;
+  EXPECT_NE(std::string::npos, written.find("accents et majuscules ignorés : oui\n")) << written;
+  EXPECT_NE(std::string::npos, written.find("deuxième réponse acceptée : oui\n")) << written;
+  Report again;
+  QuizSource* reread = ParseText(written, again, &ok);
+  ASSERT_TRUE(ok) << AllMessages(again);
+  EXPECT_STREQ("www.exemple.fr", reread->webAddress);
+  EXPECT_EQ(kRatingKnownBits, reread->rating);
+}
+
+TEST(BuilderSettings, QuizWithoutSettingsCarriesNoneAndWritesNone) {
+  Report report;
+  bool ok = false;
+  QuizSource* source =
+      ParseText(std::string("titre : T\naccents et majuscules ignorés : non\n") + kOneQuestion, report, &ok);
+  ASSERT_TRUE(ok) << AllMessages(report);
+  EXPECT_TRUE(AssembleSettings(*source).empty());
+  const std::string written = WriteManifest(*source, "");
+  EXPECT_EQ(std::string::npos, written.find("adresse web")) << written;
+  EXPECT_EQ(std::string::npos, written.find("ignorés")) << written;
+  EXPECT_EQ(std::string::npos, written.find("acceptée")) << written;
+}
+
+TEST(BuilderSettings, WrongSettingsAreRefusedWithTheirLine) {
+  struct Case {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"adresse web : C:\\Windows\\calc.exe", "l'adresse web commence par http://, https:// ou www."},
+      {"adresse web : file:///C:/x", "l'adresse web commence par"},
+      {"adresse web : www.un-nom-bien-trop-long.fr", "tient en 24 caractères au plus"},
+      {"adresse web : \"www.a b.fr\"", "sans espace"},
+      {"accents et majuscules ignorés : peut-être", "« accents et majuscules ignorés » vaut oui ou non"},
+      {"deuxième réponse acceptée : 1", "« deuxième réponse acceptée » vaut oui ou non"},
+  };
+  for (const Case& c : cases) {
+    Report report;
+    bool ok = true;
+    ParseText(std::string("titre : T\n") + c.line + "\n" + kOneQuestion, report, &ok);
+    EXPECT_FALSE(ok) << c.line;
+    EXPECT_TRUE(Has(report, true, "quiz.txt, ligne 2", c.message)) << c.line << "\n" << AllMessages(report);
+  }
+  Report report;
+  bool ok = false;
+  ParseText(std::string("deuxième réponse acceptée : oui\n") + kOneQuestion, report, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(Has(report, false, "quiz.txt", "ne sert qu'avec « réponses par question : 2 »")) << AllMessages(report);
+}
+
+}  // namespace

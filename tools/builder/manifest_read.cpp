@@ -2,6 +2,7 @@
 // problem reported with its line, then the checks on the whole quiz.
 #include <cstring>
 
+#include "quiz/settings.h"
 #include "tools/builder/code_page.h"
 #include "tools/builder/manifest.h"
 #include "tools/builder/manifest_syntax.h"
@@ -151,6 +152,45 @@ bool ParseColour(const std::string& value, unsigned char rgb[3]) {
   return true;
 }
 
+// "oui" or "non", in any case: the value of a rating option.
+bool ParseYesNo(const std::string& value, bool* yes) {
+  std::string folded;
+  for (char c : value) folded += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  if (folded == "oui")
+    *yes = true;
+  else if (folded == "non")
+    *yes = false;
+  else
+    return false;
+  return true;
+}
+
+void ReadRatingOption(ManifestReader& reader, Key key, const std::string& value, unsigned char bit) {
+  bool yes = false;
+  if (!ParseYesNo(value, &yes)) {
+    LineError(reader, "« " + std::string(WrittenKey(key)) + " » vaut oui ou non");
+    return;
+  }
+  QuizSource& source = *reader.source;
+  source.rating = static_cast<unsigned char>(yes ? (source.rating | bit) : (source.rating & ~bit));
+}
+
+// The link's address: the shell opens it when a player clicks the link, so
+// only a web address is taken, never a program or a file.
+void ReadWebAddress(ManifestReader& reader, const std::string& value) {
+  TextSlot address;
+  if (!ConvertText(reader, value, false, address)) return;
+  const size_t length = std::strlen(address);
+  if (length > static_cast<size_t>(kWebAddressSize - 1) || !IsWebAddress(address, length)) {
+    LineError(reader, "l'adresse web commence par http://, https:// ou www., sans espace ni guillemet, et tient en " +
+                          std::to_string(kWebAddressSize - 1) +
+                          " caractères au plus (le lien du lecteur n'en montre "
+                          "pas plus)");
+    return;
+  }
+  std::memcpy(reader.source->webAddress, address, length + 1);
+}
+
 void ReadHeaderField(ManifestReader& reader, Key key, const std::string& value) {
   QuizSource& source = *reader.source;
   long number;
@@ -195,6 +235,9 @@ void ReadHeaderField(ManifestReader& reader, Key key, const std::string& value) 
       }
       break;
     }
+    case kWebAddress: ReadWebAddress(reader, value); break;
+    case kIgnoreAccents: ReadRatingOption(reader, key, value, kRatingIgnoreAccentsAndCase); break;
+    case kAcceptSecond: ReadRatingOption(reader, key, value, kRatingAcceptSecondAnswer); break;
     default: break;
   }
 }
@@ -449,6 +492,11 @@ void CheckWhole(ManifestReader& reader) {
   if (source.questionCount == 0) {
     AddError(*reader.report, reader.name, "le quiz n'a aucune question : ajoutez des sections [question]");
     return;
+  }
+  if ((source.rating & kRatingAcceptSecondAnswer) != 0 && source.answersPerQuestion != 2) {
+    AddWarning(*reader.report, reader.name,
+               "« " + std::string(WrittenKey(kAcceptSecond)) + " » ne sert qu'avec « " + WrittenKey(kAnswers) +
+                   " : 2 » : les questions n'ont pas de deuxième réponse");
   }
   const std::string codesWhere = reader.codesLine != 0 ? Where(reader, reader.codesLine) : std::string(reader.name);
   if (source.codeCount < source.questionCount) {

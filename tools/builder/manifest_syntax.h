@@ -14,7 +14,10 @@ enum Key {
   kVariant,
   kAnswers,
   kHintMode,
-  kColour,  // header
+  kColour,
+  kWebAddress,
+  kIgnoreAccents,
+  kAcceptSecond,  // header
   kPicture,
   kAnswer,
   kAltAnswer,

@@ -1,5 +1,6 @@
 // Writing a manifest: the fields of a QuizSource as UTF-8 "key : value"
 // lines, quoted where the reader would not give them back as they are.
+#include "quiz/settings.h"
 #include "tools/builder/code_page.h"
 #include "tools/builder/manifest.h"
 #include "tools/builder/manifest_syntax.h"
@@ -43,6 +44,10 @@ std::string WriteManifest(const QuizSource& source, const std::string& headerCom
   WriteNumberField(
       out, kColour,
       std::to_string(source.red) + ", " + std::to_string(source.green) + ", " + std::to_string(source.blue));
+  // The settings only when the quiz has them: a quiz without them is written as always.
+  if (source.webAddress[0] != '\0') WriteField(out, kWebAddress, source.webAddress);
+  if ((source.rating & kRatingIgnoreAccentsAndCase) != 0) WriteNumberField(out, kIgnoreAccents, "oui");
+  if ((source.rating & kRatingAcceptSecondAnswer) != 0) WriteNumberField(out, kAcceptSecond, "oui");
   const bool hints = HintModeHasHints(source.hintMode);
   for (int k = 0; k < source.questionCount; ++k) {
     const SourceQuestion& question = source.questions[k];

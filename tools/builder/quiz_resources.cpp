@@ -7,6 +7,7 @@
 #include "common/quiz_format.h"
 #include "quiz/lzw.h"
 #include "quiz/payload.h"
+#include "quiz/settings.h"
 
 namespace {
 
@@ -197,5 +198,29 @@ bool ReadQuizResources(const Bytes& payload, const Bytes& codes, const char* whe
                    ") tiennent des octets qu'un dossier ne garde pas (lignes en trop, caractère "
                    "nul, fin de ligne autre que CR LF) : le quiz reconstruit en différera");
   }
+  return true;
+}
+
+Bytes AssembleSettings(const QuizSource& source) {
+  QuizSettings settings = {};
+  settings.hasWebAddress = source.webAddress[0] != '\0';
+  std::memcpy(settings.webAddress, source.webAddress, sizeof settings.webAddress);
+  settings.webAddress[sizeof settings.webAddress - 1] = '\0';
+  settings.rating = source.rating;
+  unsigned char out[kMaxSettingsSize];
+  const size_t size = FormatQuizSettings(settings, out);
+  return Bytes(out, out + size);
+}
+
+bool ReadQuizSettings(const unsigned char* data, size_t size, const char* where, QuizSource& source, Report& report) {
+  QuizSettings settings;
+  if (ParseQuizSettings(data, size, settings) != SETTINGS_OK) {
+    AddError(report, where,
+             "les réglages du quiz (" + ResourceName(kQuizResourceType, IDR_QUIZ_SETTINGS) +
+                 ") sont illisibles : le lecteur ne s'en servira pas");
+    return false;
+  }
+  if (settings.hasWebAddress) std::memcpy(source.webAddress, settings.webAddress, sizeof source.webAddress);
+  source.rating = settings.rating;
   return true;
 }

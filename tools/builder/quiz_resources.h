@@ -29,6 +29,15 @@ Bytes AssembleRewardCodes(const QuizSource& source);
 // the report, naming `where`. Returns true when both are ready.
 bool PackQuizResources(const QuizSource& source, const char* where, Bytes& payload, Bytes& codes, Report& report);
 
+// The settings resource (kQuizResourceType IDR_QUIZ_SETTINGS, quiz/settings.h)
+// of the quiz's web address and rating options; empty when the quiz has none,
+// and a quiz without settings carries no such resource.
+Bytes AssembleSettings(const QuizSource& source);
+
+// Reads a settings resource into `source`'s settings; false, with an error
+// naming `where`, when the player would not use it.
+bool ReadQuizSettings(const unsigned char* data, size_t size, const char* where, QuizSource& source, Report& report);
+
 // Unpacks one packed resource with LzwDecode. Returns the codec's result.
 int UnpackResource(const unsigned char* packed, size_t size, Bytes& unpacked);
 

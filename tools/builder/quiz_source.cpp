@@ -12,6 +12,8 @@ void ClearQuizSource(QuizSource& source) {
   source.red = kDefaultPanelRed;
   source.green = kDefaultPanelGreen;
   source.blue = kDefaultPanelBlue;
+  source.webAddress[0] = '\0';
+  source.rating = 0;
   source.questionCount = 0;
   for (SourceQuestion& question : source.questions) question = SourceQuestion();
   source.codeCount = 0;

@@ -37,6 +37,11 @@ struct QuizSource {
   int answersPerQuestion;  // 1 or 2
   int hintMode;            // 0 to 255; 2 and 4 bring one hint per question, 3 two
   unsigned char red, green, blue;
+  // The quiz's settings (quiz/settings.h), which a quiz carries only when one
+  // is chosen: the link's address (empty: the player's own) and the rating
+  // options (kRating... bits; 0: the rating as always).
+  char webAddress[kWebAddressSize];
+  unsigned char rating;
   int questionCount;
   SourceQuestion questions[kMaxQuestions];
   int codeCount;  // the codes kept: at most questionCount once validated

@@ -79,7 +79,12 @@ bool ReadModuleQuiz(HMODULE module, const std::string& where, QuizSource& source
     AddError(report, where, codesName + " ne se décompresse pas (résultat du codec " + std::to_string(result) + ")");
     return false;
   }
-  return ReadQuizResources(payload, codes, where.c_str(), source, report);
+  if (!ReadQuizResources(payload, codes, where.c_str(), source, report)) return false;
+  // The settings are there only in a quiz whose author chose some.
+  if (ResourceBytes(module, kQuizResourceType, IDR_QUIZ_SETTINGS, &data, &size)) {
+    return ReadQuizSettings(data, size, where.c_str(), source, report);
+  }
+  return true;
 }
 
 bool QuestionPicture(HMODULE module, int k, const unsigned char** data, DWORD* size, bool* underImg) {

@@ -31,8 +31,9 @@ bool ResourceBytes(HMODULE module, LPCSTR type, int id, const unsigned char** da
 // name ("CURSOR"), or "type" and its number.
 std::string TypeName(LPCSTR type);
 
-// Unpacks the payload and the reward codes of an opened quiz into `source`;
-// false, with errors naming `where`, when they are missing or unreadable.
+// Unpacks the payload and the reward codes of an opened quiz into `source`,
+// with its settings when it has them; false, with errors naming `where`, when
+// they are missing or unreadable.
 bool ReadModuleQuiz(HMODULE module, const std::string& where, QuizSource& source, Report& report);
 
 // The picture of question k: under kPictureResourceType, or else under

@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/saving.h"
 #include "common/control_ids.h"
+#include "common/header_layout.h"
 #include "progress/answers_file.h"
 #include "quiz/quiz_document.h"
 #include "resources/resource_ids.h"
@@ -21,20 +22,25 @@ constexpr COLORREF kHeaderColor = RGB(128, 128, 255);
 constexpr COLORREF kLinkColor = RGB(50, 50, 255);
 constexpr DWORD kLabelStyle = WS_CHILD | WS_VISIBLE;
 
+// A line of the control table at a shared place.
+constexpr ControlSpec At(int id, const char* className, DWORD style, LayoutBox box) {
+  return {id, className, style, box.x, box.y, box.width, box.height};
+}
+
 // In creation order; the texts and fonts are chosen in CreateHeaderControls.
 constexpr ControlSpec kControls[] = {
-    {IDC_LINK, "Static", kLabelStyle | SS_NOTIFY, 736, 5, 115, 18},
-    {IDC_BY_LABEL, "Static", kLabelStyle, 736, 25, 27, 18},
-    {IDC_AUTHOR, "Static", kLabelStyle, 763, 25, 85, 18},
-    {IDC_SAVE_BUTTON, "button", kLabelStyle | BS_PUSHBUTTON, 666, 25, 55, 18},
-    {IDC_EXPLANATION, "Static", kLabelStyle, 110, 19, 490, 27},
-    {IDC_TITLE, "Static", kLabelStyle, 110, 3, 260, 18},
-    {IDC_CODE_LABEL, "Static", kLabelStyle, 7, 29, 36, 15},
-    {IDC_SCORE, "Static", kLabelStyle | SS_CENTER, 10, 1, 80, 20},
-    {IDC_CODE_FIELD, "edit", kLabelStyle | ES_READONLY, 44, 29, 53, 16},
-    {IDC_RULE_TOP, "Static", kLabelStyle | WS_BORDER, 0, 26, 100, 1},
-    {IDC_RULE_LEFT, "Static", kLabelStyle | WS_BORDER, 100, 0, 1, 50},
-    {IDC_RULE_RIGHT, "Static", kLabelStyle | WS_BORDER, 730, 0, 1, 50},
+    At(IDC_LINK, "Static", kLabelStyle | SS_NOTIFY, kHeaderLinkStart),
+    At(IDC_BY_LABEL, "Static", kLabelStyle, kHeaderByLabelStart),
+    At(IDC_AUTHOR, "Static", kLabelStyle, kHeaderAuthorStart),
+    At(IDC_SAVE_BUTTON, "button", kLabelStyle | BS_PUSHBUTTON, kHeaderSaveButtonStart),
+    At(IDC_EXPLANATION, "Static", kLabelStyle, kHeaderExplanationStart),
+    At(IDC_TITLE, "Static", kLabelStyle, kHeaderTitleBox),
+    At(IDC_CODE_LABEL, "Static", kLabelStyle, kHeaderCodeLabelBox),
+    At(IDC_SCORE, "Static", kLabelStyle | SS_CENTER, kHeaderScoreBox),
+    At(IDC_CODE_FIELD, "edit", kLabelStyle | ES_READONLY, kHeaderCodeFieldBox),
+    At(IDC_RULE_TOP, "Static", kLabelStyle | WS_BORDER, kHeaderRuleTopBox),
+    At(IDC_RULE_LEFT, "Static", kLabelStyle | WS_BORDER, kHeaderRuleLeftBox),
+    At(IDC_RULE_RIGHT, "Static", kLabelStyle | WS_BORDER, kHeaderRuleRightStart),
 };
 
 void SetFont(HWND control, HGDIOBJ font, bool redraw) {
@@ -83,17 +89,21 @@ void LayOutHeader(HWND dialog) {
   GetClientRect(dialog, &client);
   const int width = client.right;
   struct Placement {
-    int id, x, y, width, height;
+    int id;
+    LayoutBox box;
     bool repaint;
   };
   const Placement placements[] = {
-      {IDC_LINK, width - 134, 0, 115, 18, false},        {IDC_BY_LABEL, width - 134, 25, 26, 18, false},
-      {IDC_AUTHOR, width - 107, 25, 105, 18, true},      {IDC_SAVE_BUTTON, width - 204, 25, 55, 18, true},
-      {IDC_EXPLANATION, 110, 19, width - 324, 28, true}, {IDC_RULE_RIGHT, width - 145, 0, 1, 50, true},
+      {IDC_LINK, HeaderLinkBox(width), false},
+      {IDC_BY_LABEL, HeaderByLabelBox(width), false},
+      {IDC_AUTHOR, HeaderAuthorBox(width), true},
+      {IDC_SAVE_BUTTON, HeaderSaveButtonBox(width), true},
+      {IDC_EXPLANATION, HeaderExplanationBox(width), true},
+      {IDC_RULE_RIGHT, HeaderRuleRightBox(width), true},
   };
   for (const Placement& p : placements) {
     HWND control = GetDlgItem(dialog, p.id);
-    SetWindowPos(control, HWND_TOP, p.x, p.y, p.width, p.height, SWP_NOOWNERZORDER | SWP_NOACTIVATE);
+    SetWindowPos(control, HWND_TOP, p.box.x, p.box.y, p.box.width, p.box.height, SWP_NOOWNERZORDER | SWP_NOACTIVATE);
     if (p.repaint) InvalidateRect(control, nullptr, FALSE);
   }
 }
@@ -174,10 +184,12 @@ INT_PTR CALLBACK HeaderPanelProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 void SetupLinkLabel(HWND label) {
   RECT client;
   GetClientRect(label, &client);
+  const FontShape shape = LinkFontFor(client.bottom);
   LOGFONTA description = {};
-  description.lfHeight = -(client.bottom * 3 / 4);
-  description.lfWeight = FW_NORMAL;
-  description.lfUnderline = 1;
+  description.lfHeight = shape.height;
+  description.lfWeight = shape.weight;
+  description.lfItalic = shape.italic ? 1 : 0;
+  description.lfUnderline = shape.underline ? 1 : 0;
   // The panel owns the font and deletes it when it is destroyed, with the label.
   linkFont = CreateFontIndirectA(&description);
   SetFont(label, linkFont, false);

@@ -5,6 +5,9 @@
 #include "progress/answers_file.h"
 #include "quiz/quiz_document.h"
 
+// The shared layout spells the main window's style as a number.
+static_assert(kMainWindowStyle == (WS_OVERLAPPED | WS_SYSMENU), "the main window has a caption and a close box");
+
 const char kMainWindowClass[] = "WindowsApp";
 HBRUSH mainBrush = nullptr;
 
@@ -13,7 +16,8 @@ namespace {
 LRESULT OnCreate(HWND window) {
   RECT client;
   GetClientRect(window, &client);
-  CreateLabel(window, quizDocument->versionText, 725, client.bottom - 16, 130, 15, IDC_STATUS_LABEL);
+  const LayoutBox status = StatusLabelStart(client.bottom);
+  CreateLabel(window, quizDocument->versionText, status.x, status.y, status.width, status.height, IDC_STATUS_LABEL);
   SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIconA(nullptr, IDI_QUESTION)));
   return 0;
 }
@@ -90,11 +94,14 @@ void LayOutMainWindow(HWND window) {
   const int width = client.right;
   const int height = client.bottom;
   if (questionPanelWindow != nullptr) {
-    SetWindowPos(questionPanelWindow, nullptr, 5, 50, width - 11, height - 68, SWP_NOZORDER);
+    const LayoutBox box = QuestionPanelBox(width, height);
+    SetWindowPos(questionPanelWindow, nullptr, box.x, box.y, box.width, box.height, SWP_NOZORDER);
   }
   if (headerPanelWindow != nullptr) {
-    SetWindowPos(headerPanelWindow, nullptr, 5, 2, width - 11, 49, SWP_NOZORDER);
+    const LayoutBox box = HeaderPanelBox(width);
+    SetWindowPos(headerPanelWindow, nullptr, box.x, box.y, box.width, box.height, SWP_NOZORDER);
   }
-  SetWindowPos(GetDlgItem(window, IDC_STATUS_LABEL), HWND_TOP, width - 145, height - 16, 140, 15,
+  const LayoutBox status = StatusLabelBox(width, height);
+  SetWindowPos(GetDlgItem(window, IDC_STATUS_LABEL), HWND_TOP, status.x, status.y, status.width, status.height,
                SWP_NOOWNERZORDER | SWP_NOACTIVATE);
 }

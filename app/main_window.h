@@ -2,9 +2,9 @@
 // The main window: a fixed-size frame holding the two panels and a status line.
 #include <windows.h>
 
+#include "common/header_layout.h"  // kMainWindowWidth, kMainWindowHeight, kMainWindowStyle
+
 constexpr int IDC_STATUS_LABEL = 8000;
-constexpr int kMainWindowWidth = 670;
-constexpr int kMainWindowHeight = 640;
 extern const char kMainWindowClass[];  // "WindowsApp"
 
 // Fill of the status label, RGB(212, 208, 200); created and deleted by the entry.

@@ -27,8 +27,8 @@ void Complain(const char* text) {
 
 // Creates the windows; false (after saying so) when one of them cannot be made.
 bool CreateWindows(HINSTANCE instance) {
-  mainWindow = CreateWindowExA(0, kMainWindowClass, quizDocument->title, WS_OVERLAPPED | WS_SYSMENU, CW_USEDEFAULT,
-                               CW_USEDEFAULT, kMainWindowWidth, kMainWindowHeight, nullptr, nullptr, instance, nullptr);
+  mainWindow = CreateWindowExA(0, kMainWindowClass, quizDocument->title, kMainWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                               kMainWindowWidth, kMainWindowHeight, nullptr, nullptr, instance, nullptr);
   if (mainWindow == nullptr) {
     Complain(kMainWindowFailed);
     return false;

@@ -55,9 +55,11 @@ std::vector<std::string> ShrinkLargePictures(QuizFolder& quiz, size_t* before, s
   return lines;
 }
 
-// Writes the player with the quiz's resources into `temporary`.
+// Writes the player with the quiz's resources into `temporary`; the settings
+// only when the quiz has some.
 bool WriteQuizExecutable(const std::wstring& temporary, const QuizFolder& quiz, const Bytes& payload,
                          const Bytes& codes, Report& report, const std::string& where) {
+  Bytes settings = AssembleSettings(quiz.source);
   HRSRC carried = FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_CARRIED_PLAYER), kRcDataType);
   HGLOBAL loaded = carried != nullptr ? LoadResource(nullptr, carried) : nullptr;
   const void* player = loaded != nullptr ? LockResource(loaded) : nullptr;
@@ -79,6 +81,10 @@ bool WriteQuizExecutable(const std::wstring& temporary, const QuizFolder& quiz, 
                             const_cast<unsigned char*>(payload.data()), static_cast<DWORD>(payload.size())) &&
             UpdateResourceA(update, kQuizResourceType, MAKEINTRESOURCEA(IDR_REWARD_CODES), language,
                             const_cast<unsigned char*>(codes.data()), static_cast<DWORD>(codes.size()));
+  if (ok && !settings.empty()) {
+    ok = UpdateResourceA(update, kQuizResourceType, MAKEINTRESOURCEA(IDR_QUIZ_SETTINGS), language, settings.data(),
+                         static_cast<DWORD>(settings.size()));
+  }
   for (int k = 0; ok && k < quiz.source.questionCount; ++k) {
     const std::vector<unsigned char>& picture = quiz.pictures[k];
     if (picture.empty()) continue;

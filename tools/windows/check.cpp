@@ -7,6 +7,7 @@
 #include "pictures/picture_loader.h"
 #include "pictures/png_decoder.h"
 #include "pictures/png_windows.h"
+#include "quiz/settings.h"
 #include "tools/builder/code_page.h"
 #include "tools/builder/quiz_resources.h"
 #include "tools/windows/commands.h"
@@ -116,6 +117,18 @@ void CheckQuizModule(HMODULE module, const std::string& where, std::vector<std::
                   std::to_string(source->blue) + " : bon");
   lines.push_back("  " + ResourceName(kQuizResourceType, IDR_REWARD_CODES) + " : " +
                   Count(source->codeCount, "code", "codes") + " : bon");
+  if (source->webAddress[0] != '\0' || source->rating != 0) {
+    std::string settings;
+    if (source->webAddress[0] != '\0') settings += "adresse web « " + Cp1252ToUtf8(source->webAddress) + " »";
+    if ((source->rating & kRatingIgnoreAccentsAndCase) != 0) {
+      settings += std::string(settings.empty() ? "" : ", ") + "accents et majuscules ignorés";
+    }
+    if ((source->rating & kRatingAcceptSecondAnswer) != 0) {
+      settings += std::string(settings.empty() ? "" : ", ") + "deuxième réponse acceptée";
+    }
+    lines.push_back("  " + ResourceName(kQuizResourceType, IDR_QUIZ_SETTINGS) + " : réglages : " + settings +
+                    " : bons");
+  }
   for (int k = 0; k < source->questionCount; ++k) lines.push_back(CheckPicture(module, k, where, report));
   // Pictures past the last question, which the player never shows.
   for (int k = source->questionCount; k < kMaxQuestions; ++k) {

@@ -123,9 +123,13 @@ class LinuxWrapper(unittest.TestCase):
         with tempfile.TemporaryDirectory() as directory:
             code, out = run_wrapper("build", str(FIXTURES / "notepad_utf16_le"), directory + "/fruits.exe")
             self.assertEqual(0, code, out)
-        self.assertEqual("quiz.txt : attention : le fichier est en UTF-16 LE (« Unicode » du Bloc-notes) : il est lu "
-                         "comme tel\nQuiz écrit : " + directory + "/fruits.exe (1 question, 1 image, 1 avertissement).\n",
-                         out)
+        # The lines about quiz.txt; those about the written quiz (its link measured
+        # with this machine's fonts) depend on the machine.
+        lines = out.splitlines()
+        self.assertEqual(["quiz.txt : attention : le fichier est en UTF-16 LE (« Unicode » du Bloc-notes) : il est lu "
+                          "comme tel"], [line for line in lines if line.startswith("quiz.txt")], out)
+        self.assertTrue(lines[-1].startswith("Quiz écrit : " + directory + "/fruits.exe (1 question, 1 image, "), out)
+        self.assertNotIn("\0", out)
 
 
 if __name__ == "__main__":

@@ -301,10 +301,24 @@ TEST_F(BuilderRun, AQuizThatWouldWriteOverItsManifestIsRefused) {
 
 const std::string kFixtures = kSourceDir + "/tests/builder_fixtures/";
 
+// The lines of the builder's messages that name the manifest; those about the
+// written quiz (its link measured with this machine's fonts) depend on the
+// machine.
+std::string ManifestLines(const std::string& messages) {
+  std::string lines;
+  for (size_t start = 0, end; start < messages.size(); start = end + 1) {
+    end = messages.find('\n', start);
+    if (end == std::string::npos) end = messages.size();
+    if (messages.compare(start, 8, "quiz.txt") == 0) lines += messages.substr(start, end - start) + "\n";
+  }
+  return lines;
+}
+
 // What an author reads for each kind of manifest a word processor or Notepad
-// makes: the whole of the builder's messages (standard error, code page 1252
-// once redirected) and its exit code. A mixed file of UTF-8 and code page 1252
-// lines (not_utf8) reads as neither and stays an error.
+// makes: every message of the builder about the manifest (standard error,
+// code page 1252 once redirected), in order, and its exit code. A mixed file
+// of UTF-8 and code page 1252 lines (not_utf8) reads as neither and stays an
+// error.
 TEST_F(BuilderRun, EachKindOfManifestIsToldAsTheAuthorReadsIt) {
   const struct {
     const char* folder;
@@ -367,7 +381,7 @@ TEST_F(BuilderRun, EachKindOfManifestIsToldAsTheAuthorReadsIt) {
     SCOPED_TRACE(c.folder);
     BuilderResult run = Builder({"build", kFixtures + c.folder, Path("quiz-essai.exe")});
     EXPECT_EQ(c.exitCode, run.exitCode) << run.out << run.err;
-    EXPECT_EQ(Utf8ToCp1252(c.messages), run.err);
+    EXPECT_EQ(Utf8ToCp1252(c.messages), ManifestLines(run.err)) << run.err;
     EXPECT_NE(std::string::npos, run.out.find(Utf8ToCp1252(c.exitCode == 0 ? "Quiz écrit" : "Aucun quiz écrit")))
         << run.out;
     EXPECT_EQ(c.exitCode == 0, GetFileAttributesA(Path("quiz-essai.exe").c_str()) != INVALID_FILE_ATTRIBUTES);
@@ -391,7 +405,7 @@ TEST_F(BuilderRun, EveryNotepadEncodingBuildsTheSameQuizAsUtf8) {
   ASSERT_TRUE(CopyFileA((kFixtures + "notepad_ansi/" + picture).c_str(), (utf8Folder + "\\" + picture).c_str(), TRUE));
   BuilderResult reference = Builder({"build", utf8Folder, Path("utf8.exe")});
   ASSERT_EQ(0u, reference.exitCode) << reference.out << reference.err;
-  EXPECT_EQ("", reference.err);  // UTF-8: not a word
+  EXPECT_EQ("", ManifestLines(reference.err));  // UTF-8: not a word about the manifest
   const ResourceMap expected = Resources(Path("utf8.exe"));
   EXPECT_EQ(1u, expected.count("IMG/#401/0"));
   for (const char* folder : {"notepad_utf16_le", "notepad_utf16_be", "notepad_ansi"}) {

@@ -4,8 +4,10 @@
 // standard input and answers with lines, the last one "ok ..." or "err ...".
 // Texts travel as hex of their code page 1252 bytes.
 #include <windows.h>
-// psapi.h needs the types of windows.h first.
+// psapi.h, commctrl.h and shlobj.h need the types of windows.h first.
+#include <commctrl.h>
 #include <psapi.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -242,6 +244,97 @@ void ProveGdiCounter() {
   Reply(line);
 }
 
+// Memory inside the player's process, for messages whose parameters point
+// to memory: the player reads and writes it as its own.
+struct RemoteMemory {
+  void* address = nullptr;
+  explicit RemoteMemory(size_t size) {
+    address = VirtualAllocEx(player.hProcess, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  }
+  ~RemoteMemory() {
+    if (address != nullptr) VirtualFreeEx(player.hProcess, address, 0, MEM_RELEASE);
+  }
+  bool Write(const void* bytes, size_t size, size_t offset = 0) {
+    SIZE_T done = 0;
+    return WriteProcessMemory(player.hProcess, static_cast<char*>(address) + offset, bytes, size, &done) &&
+           done == size;
+  }
+  bool Read(void* bytes, size_t size, size_t offset = 0) {
+    SIZE_T done = 0;
+    return ReadProcessMemory(player.hProcess, static_cast<char*>(address) + offset, bytes, size, &done) && done == size;
+  }
+  LPARAM At(size_t offset = 0) { return reinterpret_cast<LPARAM>(static_cast<char*>(address) + offset); }
+};
+
+// drop <window> <x> <y> <path>... : files dropped from Explorer at x, y of the
+// window's client area, as WM_DROPFILES with its DROPFILES block (wide names)
+// in the player's memory, where the shell's drop would put it. The block is
+// never freed by the player's DragFinish (it is not from its heap), which the
+// test does not mind.
+void Drop(const std::vector<std::string>& w) {
+  std::wstring names;
+  for (size_t k = 4; k < w.size(); ++k) {
+    const std::string path = Unhex(w[k]);
+    wchar_t wide[MAX_PATH * 2] = L"";
+    MultiByteToWideChar(1252, 0, path.c_str(), -1, wide, MAX_PATH * 2);
+    names += wide;
+    names += L'\0';
+  }
+  names += L'\0';
+  std::string block(sizeof(DROPFILES) + names.size() * sizeof(wchar_t), '\0');
+  DROPFILES header = {};
+  header.pFiles = sizeof(DROPFILES);
+  header.pt.x = static_cast<LONG>(ToNumber(w[2]));
+  header.pt.y = static_cast<LONG>(ToNumber(w[3]));
+  header.fWide = TRUE;
+  std::memcpy(&block[0], &header, sizeof header);
+  std::memcpy(&block[sizeof header], names.data(), names.size() * sizeof(wchar_t));
+  void* address = VirtualAllocEx(player.hProcess, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  SIZE_T done = 0;
+  if (address == nullptr || !WriteProcessMemory(player.hProcess, address, block.data(), block.size(), &done) ||
+      !PostMessageA(ToWindow(w[1]), WM_DROPFILES, reinterpret_cast<WPARAM>(address), 0)) {
+    Reply("err drop " + std::to_string(GetLastError()));
+    return;
+  }
+  Reply("ok");
+}
+
+// list-item <list view> <item> <column> : the text of a list view's cell
+// (code page 1252 hex) and the cell's rectangle on the screen.
+void ListItem(HWND list, int item, int column) {
+  constexpr size_t kTextRoom = 1024;
+  RemoteMemory memory(sizeof(LVITEMA) + kTextRoom);
+  LVITEMA request = {};
+  request.iSubItem = column;
+  request.pszText = reinterpret_cast<LPSTR>(memory.At(sizeof(LVITEMA)));
+  request.cchTextMax = kTextRoom;
+  DWORD_PTR length = 0;
+  char text[kTextRoom] = {};
+  RECT cell = {LVIR_BOUNDS, column, 0, 0};
+  DWORD_PTR known = 0;
+  const bool ok = memory.address != nullptr && memory.Write(&request, sizeof request) &&
+                  SendMessageTimeoutA(list, LVM_GETITEMTEXTA, item, memory.At(), SMTO_ABORTIFHUNG, 5000, &length) &&
+                  memory.Read(text, kTextRoom - 1, sizeof(LVITEMA)) && memory.Write(&cell, sizeof cell) &&
+                  SendMessageTimeoutA(list, LVM_GETSUBITEMRECT, item, memory.At(), SMTO_ABORTIFHUNG, 5000, &known) &&
+                  memory.Read(&cell, sizeof cell);
+  if (!ok) {
+    Reply("err list-item " + std::to_string(GetLastError()));
+    return;
+  }
+  MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&cell), 2);
+  char line[128];
+  std::snprintf(line, sizeof line, " %ld %ld %ld %ld", cell.left, cell.top, cell.right, cell.bottom);
+  Reply("ok " + Hex(std::string(text, length)) + line);
+}
+
+BOOL CALLBACK CollectAnyTopLevel(HWND window, LPARAM parameter) {
+  Search* search = reinterpret_cast<Search*>(parameter);
+  char className[256] = {};
+  GetClassNameA(window, className, sizeof className);
+  if (IsWindowVisible(window) && search->className == className) search->found.push_back(window);
+  return TRUE;
+}
+
 std::vector<std::string> Words(const char* line) {
   std::vector<std::string> words;
   std::string word;
@@ -321,6 +414,16 @@ void Run(const std::vector<std::string>& w) {
   } else if (verb == "release") {
     if (heldFile != INVALID_HANDLE_VALUE) CloseHandle(heldFile);
     heldFile = INVALID_HANDLE_VALUE;
+    Reply("ok");
+  } else if (verb == "drop") {
+    Drop(w);
+  } else if (verb == "list-item") {
+    ListItem(ToWindow(arg(1)), static_cast<int>(ToNumber(arg(2))), static_cast<int>(ToNumber(arg(3))));
+  } else if (verb == "windows-any") {
+    // Windows of every process, such as a player that the program under test started.
+    Search search = {0, arg(1), {}};
+    EnumWindows(CollectAnyTopLevel, reinterpret_cast<LPARAM>(&search));
+    for (HWND window : search.found) Reply("window " + Describe(window));
     Reply("ok");
   } else if (verb == "kill") {
     TerminateProcess(player.hProcess, 99);

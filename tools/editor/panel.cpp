@@ -1,0 +1,627 @@
+// The editor's panel: one dialog (IDD_EDITOR_PANEL) whose controls show the
+// quiz in memory and write every change back into it at once. The template
+// gives the controls, their styles and their tab order; LayOutPanel places
+// them for the window's size, in dialog units of the panel's font.
+#include <windows.h>
+// commdlg.h needs windows.h first.
+#include <commdlg.h>
+
+#include "common/quiz_format.h"
+#include "quiz/settings.h"
+#include "tools/editor/editor.h"
+#include "tools/editor/editor_ids.h"
+#include "tools/windows/console.h"
+
+namespace {
+
+// Set while the panel itself fills its controls: their change notices are no edits.
+int filling = 0;
+HBRUSH swatchBrush = nullptr;     // the panel colour, behind the swatch's text
+HBITMAP previewBitmap = nullptr;  // the chosen question's picture, fitted to the preview
+
+// A text field of the quiz (header >= 0) or of the chosen question (question >= 0).
+struct TextField {
+  int id;
+  int header;
+  int question;
+};
+const TextField kTextFields[] = {
+    {IDC_TITLE, kTextTitle, -1},   {IDC_AUTHOR, kTextAuthor, -1},          {IDC_EXPLANATION, kTextExplanation, -1},
+    {IDC_EXTRA1, kTextExtra1, -1}, {IDC_EXTRA2, kTextExtra2, -1},          {IDC_WEB_ADDRESS, kTextWebAddress, -1},
+    {IDC_ANSWER, -1, kTextAnswer}, {IDC_ALT_ANSWER, -1, kTextAltAnswer},   {IDC_THIRD_TEXT, -1, kTextThird},
+    {IDC_HINT, -1, kTextHint},     {IDC_SECOND_HINT, -1, kTextSecondHint},
+};
+
+// The hint modes the list offers; an opened quiz's other mode is added as it is.
+struct Choice {
+  int value;
+  const wchar_t* text;
+};
+const Choice kHintModes[] = {{0, L"0 : pas d'indice"},
+                             {2, L"2 : un indice par question"},
+                             {3, L"3 : deux indices par question"},
+                             {4, L"4 : un indice par question"}};
+const Choice kAnswerCounts[] = {{1, L"1"}, {2, L"2 : une deuxième réponse"}};
+
+// Layout, in dialog units.
+constexpr int kMargin = 7;
+constexpr int kGap = 4;
+constexpr int kRow = 15;  // from one field's top to the next
+constexpr int kEditHeight = 12;
+constexpr int kButtonHeight = 14;
+constexpr int kLabelHeight = 9;
+constexpr int kListTitle = 11;  // a list's label above it
+constexpr int kColumnA = 220;   // the quiz's fields and the codes
+constexpr int kLabelA = 88;
+constexpr int kColumnGap = 10;
+constexpr int kLabelB = 74;
+constexpr int kMinColumnB = 290;  // the questions and the chosen question
+constexpr int kPreviewWidth = 124;
+constexpr int kPreviewHeight = 93;
+constexpr int kProblemsHeight = 60;
+constexpr int kMinCodes = 40;
+constexpr int kMinQuestions = 60;
+constexpr int kDropDown = 80;  // a drop-down list's height below its box
+
+const int kHeaderRows[] = {IDC_TITLE,         IDC_AUTHOR,      IDC_EXPLANATION,    IDC_EXTRA1,
+                           IDC_EXTRA2,        IDC_VARIANT,     IDC_ANSWERS,        IDC_HINT_MODE,
+                           IDC_COLOUR_SWATCH, IDC_WEB_ADDRESS, IDC_IGNORE_ACCENTS, IDC_ACCEPT_SECOND};
+// The rating options' check boxes and their bits.
+struct Option {
+  int id;
+  unsigned char bit;
+};
+const Option kRatingOptions[] = {{IDC_IGNORE_ACCENTS, kRatingIgnoreAccentsAndCase},
+                                 {IDC_ACCEPT_SECOND, kRatingAcceptSecondAnswer}};
+const int kQuestionRows[] = {IDC_ANSWER, IDC_ALT_ANSWER, IDC_THIRD_TEXT, IDC_HINT, IDC_SECOND_HINT};
+const int kQuestionButtons[] = {IDM_ADD_PICTURES, IDM_REPLACE_PICTURE, IDM_MOVE_UP, IDM_MOVE_DOWN, IDM_REMOVE};
+const int kQuestionButtonWidths[] = {80, 80, 42, 46, 46};
+
+int X(int units) {
+  RECT r = {0, 0, units, 0};
+  MapDialogRect(panelWindow, &r);
+  return r.right;
+}
+int Y(int units) {
+  RECT r = {0, 0, 0, units};
+  MapDialogRect(panelWindow, &r);
+  return r.bottom;
+}
+
+HWND Control(int id) {
+  return GetDlgItem(panelWindow, id);
+}
+
+void SetControlText(int id, const std::string& utf8) {
+  ++filling;
+  SetWindowTextW(Control(id), Wide(utf8).c_str());
+  --filling;
+}
+
+// A control that is not there is left out: a null window would cancel every move.
+void Place(HDWP& moves, int id, int x, int y, int width, int height) {
+  HWND control = Control(id);
+  if (control != nullptr && moves != nullptr) {
+    moves = DeferWindowPos(moves, control, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+// A label (its field's id plus IDC_LABEL_OFFSET, when it has one) and its field on one row.
+void PlaceRow(HDWP& moves, int id, int x, int y, int labelWidth, int fieldWidth) {
+  Place(moves, id + IDC_LABEL_OFFSET, x, y + Y(2), labelWidth, Y(kLabelHeight));
+  const int fieldX = x + labelWidth + X(kGap);
+  if (id == IDC_ANSWERS || id == IDC_HINT_MODE) {
+    Place(moves, id, fieldX, y, fieldWidth, Y(kEditHeight + kDropDown));
+  } else if (id == IDC_VARIANT) {
+    Place(moves, id, fieldX, y, X(40), Y(kEditHeight));
+  } else if (id == IDC_COLOUR_SWATCH) {
+    Place(moves, id, fieldX, y, X(64), Y(kEditHeight));
+    Place(moves, IDC_COLOUR, fieldX + X(68), y - Y(1), X(64), Y(kButtonHeight));
+  } else {
+    Place(moves, id, fieldX, y, fieldWidth, Y(kEditHeight));
+  }
+}
+
+// The quiz's fields, the codes and the two build buttons, in column A.
+void LayOutColumnA(HDWP& moves, int bottom) {
+  const int x = X(kMargin), width = X(kColumnA), label = X(kLabelA);
+  int y = Y(kMargin);
+  for (int id : kHeaderRows) {
+    PlaceRow(moves, id, x, y, label, width - label - X(kGap));
+    y += Y(kRow);
+  }
+  Place(moves, IDC_CODES + IDC_LABEL_OFFSET, x, y, width, Y(kLabelHeight));
+  y += Y(kListTitle);
+  const int codesBottom = bottom - Y(kRow + kButtonHeight + kGap);
+  Place(moves, IDC_CODES, x, y, width, codesBottom - y);
+  y = codesBottom + Y(kGap);
+  PlaceRow(moves, IDC_CODE, x, y, label, width - label - X(kGap));
+  y += Y(kRow);
+  const int half = (width - X(kGap)) / 2;
+  Place(moves, IDM_TRY, x, y, half, Y(kButtonHeight));
+  Place(moves, IDM_BUILD, x + width - half, y, half, Y(kButtonHeight));
+}
+
+// The questions, their buttons, the chosen question's fields and its picture, in column B.
+void LayOutColumnB(HDWP& moves, int right, int bottom) {
+  const int x = X(kMargin + kColumnA + kColumnGap), width = right - x;
+  int y = Y(kMargin);
+  Place(moves, IDC_QUESTIONS + IDC_LABEL_OFFSET, x, y, width, Y(kLabelHeight));
+  y += Y(kListTitle);
+  const int fieldsTop = bottom - Y(kPreviewHeight);
+  const int buttonsTop = fieldsTop - Y(kButtonHeight + 2 * kGap);
+  Place(moves, IDC_QUESTIONS, x, y, width, buttonsTop - Y(kGap) - y);
+  int buttonX = x;
+  for (size_t k = 0; k < sizeof kQuestionButtons / sizeof kQuestionButtons[0]; ++k) {
+    Place(moves, kQuestionButtons[k], buttonX, buttonsTop, X(kQuestionButtonWidths[k]), Y(kButtonHeight));
+    buttonX += X(kQuestionButtonWidths[k] + kGap);
+  }
+  const int previewX = right - X(kPreviewWidth);
+  y = fieldsTop;
+  for (int id : kQuestionRows) {
+    PlaceRow(moves, id, x, y, X(kLabelB), previewX - X(2 * kGap) - x - X(kLabelB + kGap));
+    y += Y(kRow);
+  }
+  Place(moves, IDC_PREVIEW, previewX, fieldsTop, X(kPreviewWidth), Y(kPreviewHeight));
+}
+
+void LayOutProblems(HDWP& moves, int width, int height) {
+  const int x = X(kMargin), top = height - Y(kMargin + kProblemsHeight + kListTitle);
+  Place(moves, IDC_PROBLEMS + IDC_LABEL_OFFSET, x, top, X(60), Y(kLabelHeight));
+  Place(moves, IDC_PROBLEM_SUMMARY, x + X(64), top, width - 2 * x - X(64), Y(kLabelHeight));
+  Place(moves, IDC_PROBLEMS, x, top + Y(kListTitle), width - 2 * x, Y(kProblemsHeight));
+}
+
+// ---- Lists ----
+
+void AddColumn(HWND list, int index, const wchar_t* title, int width) {
+  LVCOLUMNW column = {};
+  column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+  column.pszText = const_cast<wchar_t*>(title);
+  column.cx = width;
+  column.iSubItem = index;
+  SendMessageW(list, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column));
+}
+
+void SetUpLists() {
+  HWND questions = Control(IDC_QUESTIONS);
+  ListView_SetExtendedListViewStyle(questions, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  ListView_SetImageList(questions, thumbnails, LVSIL_SMALL);
+  // The item's own image shows in column 0, which is shown second, after the number.
+  AddColumn(questions, 0, L"Image", kThumbnailWidth + 10);
+  AddColumn(questions, 1, L"N°", X(20));
+  AddColumn(questions, 2, L"Fichier de l'image", X(110));
+  AddColumn(questions, 3, L"Réponse", X(140));
+  int order[] = {1, 0, 2, 3};
+  ListView_SetColumnOrderArray(questions, 4, order);
+
+  HWND codes = Control(IDC_CODES);
+  ListView_SetExtendedListViewStyle(codes, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  AddColumn(codes, 0, L"Score", X(80));
+  AddColumn(codes, 1, L"Code", X(kColumnA - 90));
+  HWND problems = Control(IDC_PROBLEMS);
+  ListView_SetExtendedListViewStyle(problems, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  CreateProblemColumns(problems);
+}
+
+// A display text for a virtual list: the control copies it at once.
+void GiveText(NMLVDISPINFOW* info, const std::wstring& text) {
+  if (!(info->item.mask & LVIF_TEXT) || info->item.cchTextMax <= 0) return;
+  lstrcpynW(info->item.pszText, text.c_str(), info->item.cchTextMax);
+}
+
+void QuestionDisplay(NMLVDISPINFOW* info) {
+  const int k = info->item.iItem;
+  if (k < 0 || k >= static_cast<int>(editorQuiz.questions.size())) return;
+  EditorQuestion& question = editorQuiz.questions[k];
+  if (info->item.mask & LVIF_IMAGE) info->item.iImage = info->item.iSubItem == 0 ? ThumbnailOf(question) : -1;
+  switch (info->item.iSubItem) {
+    case 1: GiveText(info, std::to_wstring(k + 1)); break;
+    case 2: GiveText(info, Wide(question.picture)); break;
+    case 3: GiveText(info, Wide(question.texts[kTextAnswer])); break;
+    default: GiveText(info, L""); break;
+  }
+}
+
+std::wstring ScoreName(int code) {
+  if (code >= static_cast<int>(editorQuiz.questions.size())) return L"de trop";
+  return std::to_wstring(code + 1) + (code == 0 ? L" bonne réponse" : L" bonnes réponses");
+}
+
+void CodeDisplay(NMLVDISPINFOW* info) {
+  const int k = info->item.iItem;
+  if (k < 0 || k >= static_cast<int>(editorQuiz.codes.size())) return;
+  GiveText(info, info->item.iSubItem == 0 ? ScoreName(k) : Wide(editorQuiz.codes[k]));
+}
+
+int SelectedItem(int listId) {
+  return ListView_GetNextItem(Control(listId), -1, LVNI_SELECTED);
+}
+
+void SelectItem(int listId, int item) {
+  HWND list = Control(listId);
+  ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  if (item < 0) return;
+  ListView_SetItemState(list, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_EnsureVisible(list, item, FALSE);
+}
+
+// ---- The chosen question and code ----
+
+void EnableQuestionControls() {
+  const bool chosen = currentQuestion >= 0;
+  const int count = static_cast<int>(editorQuiz.questions.size());
+  const bool enabled[] = {chosen, chosen && editorQuiz.answersPerQuestion == 2, chosen,
+                          chosen && HintModeHasHints(editorQuiz.hintMode),
+                          chosen && HintModeHasSecondHints(editorQuiz.hintMode)};
+  for (size_t k = 0; k < sizeof kQuestionRows / sizeof kQuestionRows[0]; ++k) {
+    EnableWindow(Control(kQuestionRows[k]), enabled[k]);
+    EnableWindow(Control(kQuestionRows[k] + IDC_LABEL_OFFSET), enabled[k]);
+  }
+  EnableWindow(Control(IDM_REPLACE_PICTURE), chosen);
+  EnableWindow(Control(IDM_REMOVE), chosen);
+  EnableWindow(Control(IDM_MOVE_UP), chosen && currentQuestion > 0);
+  EnableWindow(Control(IDM_MOVE_DOWN), chosen && currentQuestion < count - 1);
+  EnableWindow(Control(IDC_CODE), currentCode >= 0);
+  EnableWindow(Control(IDC_CODE + IDC_LABEL_OFFSET), currentCode >= 0);
+}
+
+void ShowPreview() {
+  if (previewBitmap != nullptr) DeleteObject(previewBitmap);
+  previewBitmap = nullptr;
+  RECT box;
+  GetClientRect(Control(IDC_PREVIEW), &box);
+  if (currentQuestion >= 0) {
+    previewBitmap = FittedPicture(editorQuiz.questions[currentQuestion], box.right - 2, box.bottom - 2);
+  }
+  InvalidateRect(Control(IDC_PREVIEW), nullptr, FALSE);
+}
+
+void ShowCurrentQuestion() {
+  const bool chosen = currentQuestion >= 0;
+  for (int t = 0; t < kQuestionTextCount; ++t) {
+    SetControlText(kQuestionRows[t], chosen ? editorQuiz.questions[currentQuestion].texts[t] : "");
+  }
+  ShowPreview();
+  EnableQuestionControls();
+}
+
+void OnQuestionChosen() {
+  const int chosen = SelectedItem(IDC_QUESTIONS);
+  if (chosen == currentQuestion) return;
+  currentQuestion = chosen;
+  ShowCurrentQuestion();
+}
+
+void OnCodeChosen() {
+  currentCode = SelectedItem(IDC_CODES);
+  SetControlText(IDC_CODE, currentCode >= 0 ? editorQuiz.codes[currentCode] : "");
+  EnableQuestionControls();
+}
+
+// ---- Choices ----
+
+void FillChoices(int id, const Choice* choices, size_t count, int value, const wchar_t* otherFormat) {
+  HWND box = Control(id);
+  ++filling;
+  SendMessageW(box, CB_RESETCONTENT, 0, 0);
+  int selected = -1;
+  for (size_t k = 0; k < count; ++k) {
+    const int at = static_cast<int>(SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choices[k].text)));
+    SendMessageW(box, CB_SETITEMDATA, at, choices[k].value);
+    if (choices[k].value == value) selected = at;
+  }
+  if (selected < 0 && otherFormat != nullptr) {
+    const std::wstring text = std::to_wstring(value) + otherFormat;
+    selected = static_cast<int>(SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
+    SendMessageW(box, CB_SETITEMDATA, selected, value);
+  }
+  SendMessageW(box, CB_SETCURSEL, selected, 0);
+  --filling;
+}
+
+int ChosenValue(int id) {
+  HWND box = Control(id);
+  const LRESULT at = SendMessageW(box, CB_GETCURSEL, 0, 0);
+  return at == CB_ERR ? 0 : static_cast<int>(SendMessageW(box, CB_GETITEMDATA, at, 0));
+}
+
+void OnChoiceChanged(int id) {
+  if (id == IDC_ANSWERS) editorQuiz.answersPerQuestion = ChosenValue(id);
+  if (id == IDC_HINT_MODE) editorQuiz.hintMode = ChosenValue(id);
+  EnableQuestionControls();
+  MarkChanged();
+}
+
+void ShowOptions() {
+  ++filling;
+  for (const Option& option : kRatingOptions) {
+    CheckDlgButton(panelWindow, option.id, (editorQuiz.rating & option.bit) != 0 ? BST_CHECKED : BST_UNCHECKED);
+  }
+  --filling;
+}
+
+void OnOptionClicked() {
+  editorQuiz.rating = 0;
+  for (const Option& option : kRatingOptions) {
+    if (IsDlgButtonChecked(panelWindow, option.id) == BST_CHECKED) editorQuiz.rating |= option.bit;
+  }
+  MarkChanged();
+}
+
+void ShowColour() {
+  if (swatchBrush != nullptr) DeleteObject(swatchBrush);
+  swatchBrush = CreateSolidBrush(RGB(editorQuiz.red, editorQuiz.green, editorQuiz.blue));
+  const std::string values =
+      std::to_string(editorQuiz.red) + ", " + std::to_string(editorQuiz.green) + ", " + std::to_string(editorQuiz.blue);
+  SetControlText(IDC_COLOUR_SWATCH, values);
+  InvalidateRect(Control(IDC_COLOUR_SWATCH), nullptr, TRUE);
+  InvalidateRect(Control(IDC_PREVIEW), nullptr, FALSE);
+}
+
+void ChooseColour() {
+  static COLORREF customColours[16];
+  CHOOSECOLORW choice = {};
+  choice.lStructSize = sizeof choice;
+  choice.hwndOwner = frameWindow;
+  choice.rgbResult = RGB(editorQuiz.red, editorQuiz.green, editorQuiz.blue);
+  choice.lpCustColors = customColours;
+  choice.Flags = CC_RGBINIT | CC_FULLOPEN;
+  if (!ChooseColorW(&choice)) return;
+  editorQuiz.red = GetRValue(choice.rgbResult);
+  editorQuiz.green = GetGValue(choice.rgbResult);
+  editorQuiz.blue = GetBValue(choice.rgbResult);
+  ShowColour();
+  MarkChanged();
+}
+
+// The swatch's text in black or white, whichever stands out on the colour.
+LRESULT OnStaticColour(HDC context, HWND control) {
+  if (GetDlgCtrlID(control) != IDC_COLOUR_SWATCH) return 0;
+  const int light = editorQuiz.red * 299 + editorQuiz.green * 587 + editorQuiz.blue * 114;
+  SetTextColor(context, light > 128000 ? RGB(0, 0, 0) : RGB(255, 255, 255));
+  SetBkColor(context, RGB(editorQuiz.red, editorQuiz.green, editorQuiz.blue));
+  return reinterpret_cast<LRESULT>(swatchBrush);
+}
+
+// The preview: the chosen question's picture as the player shows it, on the panel colour.
+LRESULT OnDrawPreview(const DRAWITEMSTRUCT* item) {
+  if (item->CtlID != IDC_PREVIEW) return FALSE;
+  const RECT& box = item->rcItem;
+  FillRect(item->hDC, &box, swatchBrush);
+  BITMAP description = {};
+  if (previewBitmap != nullptr && GetObjectW(previewBitmap, sizeof description, &description) != 0) {
+    HDC source = CreateCompatibleDC(item->hDC);
+    HGDIOBJ before = SelectObject(source, previewBitmap);
+    const int x = box.left + (box.right - box.left - description.bmWidth) / 2;
+    const int y = box.top + (box.bottom - box.top - description.bmHeight) / 2;
+    BitBlt(item->hDC, x, y, description.bmWidth, description.bmHeight, source, 0, 0, SRCCOPY);
+    SelectObject(source, before);
+    DeleteDC(source);
+  }
+  return TRUE;
+}
+
+// ---- Edits ----
+
+void OnTextChanged(int id) {
+  const std::string text = ControlText(id);
+  if (id == IDC_VARIANT) {
+    editorQuiz.variant = text;
+  } else if (id == IDC_CODE) {
+    if (currentCode < 0) return;
+    editorQuiz.codes[currentCode] = text;
+    ListView_RedrawItems(Control(IDC_CODES), currentCode, currentCode);
+  } else {
+    for (const TextField& field : kTextFields) {
+      if (field.id != id) continue;
+      if (field.header >= 0) editorQuiz.texts[field.header] = text;
+      if (field.question >= 0 && currentQuestion >= 0) {
+        editorQuiz.questions[currentQuestion].texts[field.question] = text;
+        if (field.question == kTextAnswer)
+          ListView_RedrawItems(Control(IDC_QUESTIONS), currentQuestion, currentQuestion);
+      }
+    }
+  }
+  MarkChanged();
+}
+
+// Enter: on a list, goes where its row leads; elsewhere it does nothing.
+void OnEnter() {
+  const int focus = GetDlgCtrlID(GetFocus());
+  if (focus == IDC_PROBLEMS && SelectedItem(IDC_PROBLEMS) >= 0) GoToProblem(SelectedItem(IDC_PROBLEMS));
+  if (focus == IDC_QUESTIONS && currentQuestion >= 0) FocusControl(IDC_ANSWER);
+  if (focus == IDC_CODES && currentCode >= 0) FocusControl(IDC_CODE);
+}
+
+void OnPanelCommand(int id, int code) {
+  if (filling > 0) return;
+  if (code == EN_CHANGE) {
+    OnTextChanged(id);
+  } else if (code == CBN_SELCHANGE) {
+    OnChoiceChanged(id);
+  } else if (id == IDC_COLOUR && code == BN_CLICKED) {
+    ChooseColour();
+  } else if ((id == IDC_IGNORE_ACCENTS || id == IDC_ACCEPT_SECOND) && code == BN_CLICKED) {
+    OnOptionClicked();
+  } else if (id == IDOK) {
+    OnEnter();
+  } else if (id >= IDM_NEW && id <= IDM_REMOVE && code == BN_CLICKED) {
+    RunEditorCommand(id);
+  }
+}
+
+LRESULT OnPanelNotify(NMHDR* header) {
+  if (header->idFrom == IDC_PROBLEMS) return OnProblemsNotify(header);
+  const bool questions = header->idFrom == IDC_QUESTIONS;
+  switch (header->code) {
+    case LVN_GETDISPINFOW:
+      if (questions) QuestionDisplay(reinterpret_cast<NMLVDISPINFOW*>(header));
+      if (header->idFrom == IDC_CODES) CodeDisplay(reinterpret_cast<NMLVDISPINFOW*>(header));
+      return 0;
+    case LVN_ITEMCHANGED:
+    case LVN_ODSTATECHANGED:
+      if (questions) OnQuestionChosen();
+      if (header->idFrom == IDC_CODES) OnCodeChosen();
+      return 0;
+    case LVN_KEYDOWN:
+      if (questions && reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == VK_DELETE) RunEditorCommand(IDM_REMOVE);
+      return 0;
+    case NM_DBLCLK:
+      if (questions && currentQuestion >= 0) FocusControl(IDC_ANSWER);
+      if (header->idFrom == IDC_CODES && currentCode >= 0) FocusControl(IDC_CODE);
+      return 0;
+    default: return 0;
+  }
+}
+
+BOOL OnPanelInit(HWND panel) {
+  panelWindow = panel;
+  for (int id : kQuestionRows) SendMessageW(Control(id), EM_LIMITTEXT, kMaxTextLength, 0);
+  for (int id : {IDC_TITLE, IDC_AUTHOR, IDC_EXPLANATION, IDC_EXTRA1, IDC_EXTRA2, IDC_CODE}) {
+    SendMessageW(Control(id), EM_LIMITTEXT, kMaxTextLength, 0);
+  }
+  SendMessageW(Control(IDC_WEB_ADDRESS), EM_LIMITTEXT, kWebAddressSize - 1, 0);  // what the link shows
+  SendMessageW(Control(IDC_VARIANT_SPIN), UDM_SETRANGE32, kMinVariant, kMaxVariant);
+  SetUpLists();
+  return FALSE;  // the frame gives the focus
+}
+
+void OnPanelDestroy() {
+  if (swatchBrush != nullptr) DeleteObject(swatchBrush);
+  if (previewBitmap != nullptr) DeleteObject(previewBitmap);
+  swatchBrush = nullptr;
+  previewBitmap = nullptr;
+}
+
+INT_PTR CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: return OnPanelInit(panel);
+    case WM_COMMAND: OnPanelCommand(LOWORD(wParam), HIWORD(wParam)); return TRUE;
+    case WM_NOTIFY:
+      SetWindowLongPtrW(panel, DWLP_MSGRESULT, OnPanelNotify(reinterpret_cast<NMHDR*>(lParam)));
+      return TRUE;
+    case WM_CTLCOLORSTATIC: return OnStaticColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_DRAWITEM: return OnDrawPreview(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    case WM_TIMER: RunChecks(); return TRUE;  // the pause after an edit is over
+    case WM_DESTROY: OnPanelDestroy(); return FALSE;
+    default: return FALSE;
+  }
+}
+
+}  // namespace
+
+HWND CreatePanel(HWND frame) {
+  return CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_EDITOR_PANEL), frame, PanelProc, 0);
+}
+
+void LayOutPanel(int width, int height) {
+  HDWP moves = BeginDeferWindowPos(64);
+  const int bottom = height - Y(kMargin + kProblemsHeight + kListTitle + kGap);
+  LayOutColumnA(moves, bottom);
+  LayOutColumnB(moves, width - X(kMargin), bottom);
+  LayOutProblems(moves, width, height);
+  EndDeferWindowPos(moves);
+  // The arrows follow their field to its new place.
+  SendMessageW(Control(IDC_VARIANT_SPIN), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Control(IDC_VARIANT)), 0);
+  ShowPreview();
+}
+
+SIZE PanelMinimumSize() {
+  const int headerRows = static_cast<int>(sizeof kHeaderRows / sizeof kHeaderRows[0]);
+  const int columnA = kRow * headerRows + kListTitle + kMinCodes + kRow + kButtonHeight + kGap;
+  const int columnB = kListTitle + kMinQuestions + kButtonHeight + 3 * kGap + kPreviewHeight;
+  const int top = columnA > columnB ? columnA : columnB;
+  SIZE size;
+  size.cx = X(2 * kMargin + kColumnA + kColumnGap + kMinColumnB);
+  size.cy = Y(2 * kMargin + top + kGap + kListTitle + kProblemsHeight);
+  return size;
+}
+
+void ShowQuiz() {
+  for (const TextField& field : kTextFields) {
+    if (field.header >= 0) SetControlText(field.id, editorQuiz.texts[field.header]);
+  }
+  SetControlText(IDC_VARIANT, editorQuiz.variant);
+  FillChoices(IDC_ANSWERS, kAnswerCounts, 2, editorQuiz.answersPerQuestion, nullptr);
+  FillChoices(IDC_HINT_MODE, kHintModes, 4, editorQuiz.hintMode, L" : pas d'indice");
+  ShowColour();
+  ShowOptions();
+  currentQuestion = -1;
+  currentCode = -1;
+  RefreshQuestions();
+  SelectQuestion(editorQuiz.questions.empty() ? -1 : 0);
+  ShowCurrentQuestion();
+  OnCodeChosen();
+}
+
+void RefreshQuestions() {
+  ListView_SetItemCountEx(Control(IDC_QUESTIONS), static_cast<int>(editorQuiz.questions.size()), 0);
+  ListView_SetItemCountEx(Control(IDC_CODES), static_cast<int>(editorQuiz.codes.size()), LVSICF_NOSCROLL);
+  InvalidateRect(Control(IDC_QUESTIONS), nullptr, TRUE);
+  InvalidateRect(Control(IDC_CODES), nullptr, TRUE);
+  if (currentCode >= static_cast<int>(editorQuiz.codes.size())) SelectCode(-1);
+  EnableQuestionControls();
+}
+
+void SelectQuestion(int question) {
+  SelectItem(IDC_QUESTIONS, question);
+  OnQuestionChosen();
+}
+
+void SelectCode(int code) {
+  SelectItem(IDC_CODES, code);
+  OnCodeChosen();
+}
+
+void FocusControl(int id) {
+  HWND control = Control(id);
+  SendMessageW(panelWindow, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+  wchar_t className[16] = L"";
+  GetClassNameW(control, className, 16);
+  if (lstrcmpiW(className, L"Edit") == 0) SendMessageW(control, EM_SETSEL, 0, -1);
+}
+
+void MarkChanged() {
+  quizChanged = true;
+  UpdateCaption();  // the title names the quiz
+  ScheduleChecks();
+}
+
+std::string ControlText(int id) {
+  HWND control = Control(id);
+  std::wstring text(GetWindowTextLengthW(control) + 1, L'\0');
+  GetWindowTextW(control, &text[0], static_cast<int>(text.size()));
+  return Utf8(text.c_str());
+}
+
+void MoveQuestion(int step) {
+  const int from = currentQuestion, to = currentQuestion + step;
+  if (from < 0 || to < 0 || to >= static_cast<int>(editorQuiz.questions.size())) return;
+  std::swap(editorQuiz.questions[from], editorQuiz.questions[to]);
+  currentQuestion = to;  // the same question, at its new place
+  SelectItem(IDC_QUESTIONS, to);
+  RefreshQuestions();
+  MarkChanged();
+}
+
+void RemoveQuestion() {
+  if (currentQuestion < 0) return;
+  const EditorQuestion& question = editorQuiz.questions[currentQuestion];
+  const std::wstring ask =
+      L"Supprimer la question " + std::to_wstring(currentQuestion + 1) +
+      (question.texts[kTextAnswer].empty() ? L"" : L" (« " + Wide(question.texts[kTextAnswer]) + L" »)") +
+      L" ?\n\nSon image reste dans le dossier du quiz.";
+  if (MessageBoxW(frameWindow, ask.c_str(), L"Supprimer une question", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
+      IDYES) {
+    return;
+  }
+  const int removed = currentQuestion;
+  editorQuiz.questions.erase(editorQuiz.questions.begin() + removed);
+  FitCodesToQuestions(editorQuiz);
+  currentQuestion = -1;
+  RefreshQuestions();
+  const int count = static_cast<int>(editorQuiz.questions.size());
+  SelectQuestion(removed < count ? removed : count - 1);
+  MarkChanged();
+}

@@ -1,0 +1,197 @@
+// The quiz's pictures in the editor: decoded by the player's own routes (the
+// COM picture service for JPEG, GIF and BMP, the player's PNG decoder for
+// PNG), fitted with the player's FitBitmap for the thumbnails and the
+// preview; and new pictures, from the file dialog or dropped from Explorer,
+// each made a question.
+#include <windows.h>
+// commdlg.h needs windows.h first.
+#include <commdlg.h>
+
+#include "common/quiz_format.h"
+#include "pictures/picture_loader.h"
+#include "pictures/png_decoder.h"
+#include "pictures/png_windows.h"
+#include "tools/builder/folder_access.h"
+#include "tools/editor/editor.h"
+#include "tools/windows/console.h"
+#include "tools/windows/files.h"
+
+namespace {
+
+constexpr DWORD kFileListSize = 32768;  // characters for the names the file dialog gives
+
+// The picture at its own size, or null when it does not decode.
+HBITMAP DecodePicture(const std::vector<unsigned char>& bytes) {
+  if (bytes.empty()) return nullptr;
+  if (IdentifyPicture(bytes.data(), bytes.size()) != kPicturePng) {
+    return DecodeWithPictureService(bytes.data(), static_cast<DWORD>(bytes.size()));
+  }
+  PngDecoder decoder;
+  PngDecoderInit(&decoder);
+  HBITMAP bitmap = nullptr;
+  if (bytes.size() <= 0xFFFFFFFFu && PngLoadBytes(&decoder, bytes.data(), static_cast<uint32_t>(bytes.size())) &&
+      PngDecode(&decoder)) {
+    bitmap = PngCreateBitmap(&decoder, nullptr, kPngDefaultFormat, false);
+  }
+  PngDecoderCleanup(&decoder);
+  return bitmap;
+}
+
+// The fitted picture centred on a thumbnail-sized bitmap of the list's colour.
+HBITMAP ThumbnailBitmap(HBITMAP fitted) {
+  BITMAP description = {};
+  GetObjectW(fitted, sizeof description, &description);
+  HDC screen = GetDC(nullptr);
+  HDC source = CreateCompatibleDC(screen);
+  HDC target = CreateCompatibleDC(screen);
+  HBITMAP thumbnail = CreateCompatibleBitmap(screen, kThumbnailWidth, kThumbnailHeight);
+  HGDIOBJ sourceBefore = SelectObject(source, fitted);
+  HGDIOBJ targetBefore = SelectObject(target, thumbnail);
+  RECT all = {0, 0, kThumbnailWidth, kThumbnailHeight};
+  FillRect(target, &all, GetSysColorBrush(COLOR_WINDOW));
+  BitBlt(target, (kThumbnailWidth - description.bmWidth) / 2, (kThumbnailHeight - description.bmHeight) / 2,
+         description.bmWidth, description.bmHeight, source, 0, 0, SRCCOPY);
+  SelectObject(source, sourceBefore);
+  SelectObject(target, targetBefore);
+  DeleteDC(source);
+  DeleteDC(target);
+  ReleaseDC(nullptr, screen);
+  return thumbnail;
+}
+
+// Reads a picture file and checks that the player decodes it; false with the
+// builder's reason.
+bool ReadPicture(const std::wstring& path, std::vector<unsigned char>& bytes, std::string& why) {
+  if (!ReadWholeFileW(path, bytes)) {
+    why = "fichier introuvable ou illisible";
+    return false;
+  }
+  PictureInfo info;
+  std::string reason;
+  if (!DecodeForPlayer(bytes.data(), bytes.size(), info, reason)) {
+    why = "le lecteur ne sait pas la décoder (" + reason + ")";
+    return false;
+  }
+  return true;
+}
+
+// A name for a new picture that no other picture of the quiz has.
+std::string NewPictureName(const std::string& wanted, const std::vector<unsigned char>& bytes, int except) {
+  return FreePictureName(wanted, [&](const std::string& name) {
+    for (size_t k = 0; k < editorQuiz.questions.size(); ++k) {
+      const EditorQuestion& other = editorQuiz.questions[k];
+      if (static_cast<int>(k) != except && other.picture == name && other.pictureBytes != bytes) return true;
+    }
+    return false;
+  });
+}
+
+// The files an open dialog gave: one full path, or a folder and its names.
+std::vector<std::wstring> ChosenFiles(const wchar_t* list) {
+  std::vector<std::wstring> parts;
+  for (const wchar_t* part = list; *part != L'\0'; part += lstrlenW(part) + 1) parts.push_back(part);
+  if (parts.size() <= 1) return parts;
+  std::vector<std::wstring> files;
+  for (size_t k = 1; k < parts.size(); ++k) files.push_back(parts[0] + L"\\" + parts[k]);
+  return files;
+}
+
+bool AskForPictures(std::vector<wchar_t>& names, bool several, const wchar_t* title) {
+  OPENFILENAMEW dialog = {};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = frameWindow;
+  dialog.lpstrFilter = L"Images (JPEG, PNG, GIF, BMP)\0*.jpg;*.jpeg;*.png;*.gif;*.bmp\0Tous les fichiers\0*.*\0";
+  dialog.lpstrFile = names.data();
+  dialog.nMaxFile = static_cast<DWORD>(names.size());
+  dialog.lpstrTitle = title;
+  dialog.Flags =
+      OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | (several ? OFN_ALLOWMULTISELECT : 0);
+  return GetOpenFileNameW(&dialog) != 0;
+}
+
+}  // namespace
+
+int ThumbnailOf(EditorQuestion& question) {
+  if (question.thumbnail != -1) return question.thumbnail;
+  HBITMAP fitted = FitBitmap(DecodePicture(question.pictureBytes), kThumbnailWidth, kThumbnailHeight);
+  question.thumbnail = kNoThumbnail;
+  if (fitted != nullptr) {
+    HBITMAP thumbnail = ThumbnailBitmap(fitted);
+    question.thumbnail = ImageList_Add(thumbnails, thumbnail, nullptr);
+    DeleteObject(thumbnail);
+    DeleteObject(fitted);
+  }
+  return question.thumbnail;
+}
+
+HBITMAP FittedPicture(const EditorQuestion& question, int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  return FitBitmap(DecodePicture(question.pictureBytes), width, height);
+}
+
+void AddPictureFiles(const std::vector<std::wstring>& paths) {
+  std::string refused;
+  int first = -1, tooMany = 0;
+  for (const std::wstring& path : paths) {
+    const std::string name = LastPathPart(Utf8(path.c_str()));
+    if (editorQuiz.questions.size() >= static_cast<size_t>(kMaxQuestions)) {
+      ++tooMany;
+      continue;
+    }
+    EditorQuestion question;
+    std::string why;
+    if (!ReadPicture(path, question.pictureBytes, why)) {
+      refused += "« " + name + " » : " + why + "\n";
+      continue;
+    }
+    question.picture = NewPictureName(name, question.pictureBytes, -1);
+    question.texts[kTextAnswer] = GuessAnswer(name);
+    if (first < 0) first = static_cast<int>(editorQuiz.questions.size());
+    editorQuiz.questions.push_back(question);
+  }
+  if (first >= 0) {
+    FitCodesToQuestions(editorQuiz);
+    RefreshQuestions();
+    SelectQuestion(first);
+    MarkChanged();
+  }
+  if (tooMany > 0) {
+    refused += Count(tooMany, "image n'a", "images n'ont") + " pas été ajoutée" + (tooMany > 1 ? "s" : "") +
+               " : un quiz a " + std::to_string(kMaxQuestions) + " questions au plus.\n";
+  }
+  if (!refused.empty()) {
+    MessageBoxW(frameWindow, Wide("Ces fichiers ne deviennent pas des questions :\n\n" + refused).c_str(),
+                L"Ajouter des images", MB_OK | MB_ICONWARNING);
+  }
+}
+
+void ChoosePicturesToAdd() {
+  std::vector<wchar_t> names(kFileListSize, L'\0');
+  if (!AskForPictures(names, true, L"Ajouter des images : une question par image")) return;
+  AddPictureFiles(ChosenFiles(names.data()));
+}
+
+void ChooseReplacementPicture() {
+  if (currentQuestion < 0) return;
+  std::vector<wchar_t> names(kFileListSize, L'\0');
+  const std::wstring title = L"Remplacer l'image de la question " + std::to_wstring(currentQuestion + 1);
+  if (!AskForPictures(names, false, title.c_str())) return;
+  const std::wstring path = names.data();
+  EditorQuestion& question = editorQuiz.questions[currentQuestion];
+  std::vector<unsigned char> bytes;
+  std::string why;
+  const std::string name = LastPathPart(Utf8(path.c_str()));
+  if (!ReadPicture(path, bytes, why)) {
+    MessageBoxW(frameWindow, Wide("« " + name + " » : " + why).c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  question.picture = NewPictureName(name, bytes, currentQuestion);
+  question.pictureBytes.swap(bytes);
+  question.thumbnail = -1;
+  if (question.texts[kTextAnswer].empty()) question.texts[kTextAnswer] = GuessAnswer(name);
+  const int chosen = currentQuestion;
+  RefreshQuestions();
+  SelectQuestion(-1);  // shows the new picture and answer
+  SelectQuestion(chosen);
+  MarkChanged();
+}

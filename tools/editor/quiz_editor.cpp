@@ -1,0 +1,75 @@
+// quiz-editor: a Windows editor of quiz folders, for authors who would rather
+// not write quiz.txt by hand. It reads, checks, writes and builds quizzes
+// with the quiz builder's own library and commands, and carries the player as
+// quiz-builder.exe does, so an author needs this one file.
+//   quiz-editor [DOSSIER | DOSSIER\quiz.txt | QUIZ.exe]
+//
+// This file starts the program; the main window is in frame.cpp, its
+// controls in panel.cpp, the checks in problems.cpp, the pictures in
+// pictures.cpp and the files in quiz_files.cpp.
+#include <windows.h>
+// ole2.h and shellapi.h need windows.h first.
+#include <ole2.h>
+#include <shellapi.h>
+
+#include "tools/editor/editor.h"
+#include "tools/editor/editor_ids.h"
+
+EditorQuiz editorQuiz;
+std::wstring quizFolder;
+bool quizChanged = false;
+int currentQuestion = -1;
+int currentCode = -1;
+HWND frameWindow = nullptr;
+HWND panelWindow = nullptr;
+HIMAGELIST thumbnails = nullptr;
+
+const char kManifestComment[] = "# Quiz enregistré par l'éditeur de quiz.\n";
+
+namespace {
+
+// Keys first go to the accelerators, then to the panel's dialog keys (Tab,
+// mnemonics), then to their window.
+int RunMessageLoop(HACCEL keys) {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (TranslateAcceleratorW(frameWindow, keys, &message)) continue;
+    if (IsDialogMessageW(panelWindow, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
+// The quiz named on the command line, if any.
+void OpenCommandLineQuiz() {
+  int count = 0;
+  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (arguments != nullptr && count == 2) OpenQuizPath(arguments[1]);
+  LocalFree(arguments);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+  const HRESULT com = OleInitialize(nullptr);
+  INITCOMMONCONTROLSEX controls = {sizeof controls,
+                                   ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  thumbnails = ImageList_Create(kThumbnailWidth, kThumbnailHeight, ILC_COLOR24, 16, 16);
+  int result = 1;
+  if (RegisterFrameClass(instance) && CreateFrame(instance) != nullptr) {
+    ClearEditorQuiz(editorQuiz);
+    ShowQuiz();
+    UpdateCaption();
+    RunChecks();
+    ShowWindow(frameWindow, show);
+    UpdateWindow(frameWindow);
+    OpenCommandLineQuiz();
+    result = RunMessageLoop(LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_EDITOR_KEYS)));
+  }
+  RemoveTrialFiles();
+  ImageList_Destroy(thumbnails);
+  if (SUCCEEDED(com)) OleUninitialize();
+  return result;
+}

@@ -1,0 +1,360 @@
+// The editor's files: a quiz folder opened through the builder's folder
+// loader, or a quiz executable unpacked by the builder's own unpack into a
+// new folder; quiz.txt written by the builder's WriteManifest into a
+// temporary file that then replaces it, with the added pictures copied
+// beside it; quiz executables made by the builder's own build, from the quiz
+// in memory. The builder's commands write their report to the standard
+// handles, which are a temporary file while they run.
+#include <windows.h>
+// commdlg.h needs windows.h first.
+#include <commdlg.h>
+
+#include <functional>
+#include <memory>
+
+#include "tools/builder/manifest.h"
+#include "tools/editor/editor.h"
+#include "tools/editor/editor_ids.h"
+#include "tools/editor/served_folder.h"
+#include "tools/windows/commands.h"
+#include "tools/windows/console.h"
+#include "tools/windows/files.h"
+
+namespace {
+
+constexpr UINT kReportCodePage = 1252;  // what a builder command writes to a file
+
+struct CommandRun {
+  int exitCode;
+  std::wstring report;  // every line the command wrote
+};
+
+// Runs a builder command with its output going to a temporary file, read back.
+CommandRun RunBuilderCommand(const std::function<int()>& command) {
+  CommandRun run = {kExitErrors, L""};
+  wchar_t directory[MAX_PATH] = L"", name[MAX_PATH] = L"";
+  GetTempPathW(MAX_PATH, directory);
+  if (GetTempFileNameW(directory, L"qze", 0, name) == 0) return run;
+  HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return run;
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE), errors = GetStdHandle(STD_ERROR_HANDLE);
+  SetStdHandle(STD_OUTPUT_HANDLE, file);
+  SetStdHandle(STD_ERROR_HANDLE, file);
+  run.exitCode = command();
+  SetStdHandle(STD_OUTPUT_HANDLE, output);
+  SetStdHandle(STD_ERROR_HANDLE, errors);
+  const DWORD size = SetFilePointer(file, 0, nullptr, FILE_CURRENT);
+  std::string bytes(size, '\0');
+  DWORD got = 0;
+  SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+  if (size > 0 && ReadFile(file, &bytes[0], size, &got, nullptr)) {
+    const int count = MultiByteToWideChar(kReportCodePage, 0, bytes.data(), static_cast<int>(got), nullptr, 0);
+    run.report.assign(count, L'\0');
+    MultiByteToWideChar(kReportCodePage, 0, bytes.data(), static_cast<int>(got), &run.report[0], count);
+  }
+  CloseHandle(file);
+  return run;
+}
+
+// The last line of a command's report: its summary.
+std::wstring LastLine(const std::wstring& report) {
+  size_t end = report.find_last_not_of(L"\r\n");
+  if (end == std::wstring::npos) return L"";
+  const size_t start = report.find_last_of(L'\n', end);
+  return report.substr(start == std::wstring::npos ? 0 : start + 1,
+                       end - (start == std::wstring::npos ? 0 : start + 1) + 1);
+}
+
+bool EndsWith(const std::wstring& text, const wchar_t* end) {
+  const size_t length = lstrlenW(end);
+  return text.size() >= length && lstrcmpiW(text.c_str() + text.size() - length, end) == 0;
+}
+
+std::wstring LastPart(const std::wstring& path) {
+  return path.substr(path.find_last_of(L"\\/") + 1);
+}
+
+// The file name without its extension.
+std::wstring BaseName(const std::wstring& path) {
+  std::wstring name = LastPart(path);
+  const size_t dot = name.rfind(L'.');
+  return dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+void Tell(const std::wstring& text, UINT icon) {
+  MessageBoxW(frameWindow, text.c_str(), L"Éditeur de quiz", MB_OK | icon);
+}
+
+// A standard dialog for a file to open or to write; empty when cancelled.
+std::wstring AskForPath(bool save, const wchar_t* title, const wchar_t* filter, const std::wstring& initialName,
+                        const std::wstring& initialFolder, const wchar_t* extension, DWORD flags) {
+  std::vector<wchar_t> name(MAX_PATH * 4, L'\0');
+  lstrcpynW(name.data(), initialName.c_str(), static_cast<int>(name.size()));
+  OPENFILENAMEW dialog = {};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = frameWindow;
+  dialog.lpstrFilter = filter;
+  dialog.lpstrFile = name.data();
+  dialog.nMaxFile = static_cast<DWORD>(name.size());
+  dialog.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
+  dialog.lpstrTitle = title;
+  dialog.lpstrDefExt = extension;
+  dialog.Flags = flags | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+  const BOOL chosen = save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
+  return chosen ? std::wstring(name.data()) : std::wstring();
+}
+
+// The quiz as the builder's folder loader reads it from `folder`.
+bool OpenQuizFolder(const std::wstring& folder) {
+  const std::wstring manifest = folder + L"\\" + Wide(kManifestName);
+  if (GetFileAttributesW(manifest.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    Tell(L"Ce dossier n'a pas de fichier " + Wide(kManifestName) + L" : ce n'est pas un dossier de quiz.\n\n" + folder,
+         MB_ICONWARNING);
+    return false;
+  }
+  std::unique_ptr<QuizFolder> loaded(new QuizFolder);
+  Report report;
+  LoadQuizFolder(Utf8(folder.c_str()), *loaded, report);
+  EditorQuizFromFolder(*loaded, editorQuiz);
+  ImageList_RemoveAll(thumbnails);
+  quizFolder = folder;
+  quizChanged = false;
+  ShowQuiz();
+  UpdateCaption();
+  RunChecks();
+  SetStatus(L"Ouvert : " + folder);
+  return true;
+}
+
+// Unpacks a quiz executable with the builder's unpack into a new folder the
+// author names, then opens that folder.
+bool OpenQuizExecutable(const std::wstring& executable) {
+  const std::wstring folder = AskForPath(
+      true, L"Défaire le quiz : le nom du nouveau dossier où mettre quiz.txt et les images", L"Dossier\0*.\0",
+      BaseName(executable), DirectoryOf(FullPath(executable)), nullptr, OFN_NOREADONLYRETURN);
+  if (folder.empty()) return false;
+  const CommandRun run =
+      RunBuilderCommand([&] { return UnpackCommand(Utf8(executable.c_str()), Utf8(folder.c_str())); });
+  if (run.exitCode != kExitDone) {
+    Tell(L"Le quiz n'a pas pu être défait :\n\n" + run.report, MB_ICONERROR);
+    return false;
+  }
+  return OpenQuizFolder(FullPath(folder));
+}
+
+// Whether `path` holds exactly `bytes`.
+bool HoldsBytes(const std::wstring& path, const std::vector<unsigned char>& bytes) {
+  std::vector<unsigned char> existing;
+  return ReadWholeFileW(path, existing) && existing == bytes;
+}
+
+// Copies into `folder` every picture it does not hold yet, under a free name.
+bool CopyPictures(const std::wstring& folder, std::wstring& failure) {
+  for (size_t k = 0; k < editorQuiz.questions.size(); ++k) {
+    EditorQuestion& question = editorQuiz.questions[k];
+    if (question.picture.empty() || question.pictureBytes.empty()) continue;
+    if (HoldsBytes(folder + L"\\" + Wide(question.picture), question.pictureBytes)) continue;
+    question.picture = FreePictureName(question.picture, [&](const std::string& name) {
+      const std::wstring path = folder + L"\\" + Wide(name);
+      return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES && !HoldsBytes(path, question.pictureBytes);
+    });
+    const std::wstring path = folder + L"\\" + Wide(question.picture);
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) continue;  // the same picture, under that name
+    if (!WriteNewFile(path, question.pictureBytes.data(), question.pictureBytes.size(), CREATE_NEW)) {
+      failure = L"impossible d'écrire l'image « " + Wide(question.picture) + L" » dans le dossier";
+      return false;
+    }
+  }
+  return true;
+}
+
+// quiz.txt written whole beside itself, then put in its place.
+bool WriteManifestFile(const std::wstring& folder, std::wstring& failure) {
+  const std::string manifest = ComposeManifest(editorQuiz, kManifestComment).text;
+  wchar_t temporary[MAX_PATH * 4] = L"";
+  if (GetTempFileNameW(folder.c_str(), L"qze", 0, temporary) == 0) {
+    failure = L"impossible de créer un fichier dans ce dossier";
+    return false;
+  }
+  HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  bool ok = file != INVALID_HANDLE_VALUE &&
+            WriteFile(file, manifest.data(), static_cast<DWORD>(manifest.size()), &written, nullptr) &&
+            written == manifest.size() && FlushFileBuffers(file);
+  if (file != INVALID_HANDLE_VALUE) ok = CloseHandle(file) && ok;
+  const std::wstring target = folder + L"\\" + Wide(kManifestName);
+  ok = ok && MoveFileExW(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!ok) {
+    DeleteFileW(temporary);
+    failure = L"impossible d'écrire " + target + L" (disque plein, fichier en lecture seule ou ouvert ailleurs ?)";
+  }
+  return ok;
+}
+
+// The folder a new quiz goes to: the chosen quiz.txt's, or a folder of the
+// name typed (made when missing).
+std::wstring ChooseQuizFolder() {
+  const std::wstring initial = quizFolder.empty() ? L"" : DirectoryOf(quizFolder);
+  const std::wstring chosen = AskForPath(
+      true,
+      L"Enregistrer le quiz : choisissez son dossier (le fichier y est quiz.txt), ou tapez le nom d'un nouveau dossier",
+      L"Manifeste du quiz (quiz.txt)\0quiz.txt\0", Wide(kManifestName), initial, nullptr, OFN_OVERWRITEPROMPT);
+  if (chosen.empty()) return L"";
+  const std::wstring full = FullPath(chosen);
+  if (EndsWith(full, (L"\\" + Wide(kManifestName)).c_str())) return DirectoryOf(full);
+  const DWORD attributes = GetFileAttributesW(full.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return full;
+  if (attributes == INVALID_FILE_ATTRIBUTES && CreateDirectoryW(full.c_str(), nullptr)) return full;
+  Tell(L"Impossible d'en faire le dossier du quiz :\n\n" + full, MB_ICONERROR);
+  return L"";
+}
+
+// The unsaved-changes dialog: Enregistrer, Ne pas enregistrer, Annuler.
+INT_PTR CALLBACK UnsavedProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      const std::wstring text = L"Le quiz « " + QuizDisplayName() +
+                                L" » a des modifications qui ne sont pas enregistrées.\n\nLes enregistrer ?";
+      SetDlgItemTextW(dialog, IDC_UNSAVED_TEXT, text.c_str());
+      SendDlgItemMessageW(dialog, IDC_UNSAVED_ICON, STM_SETICON,
+                          reinterpret_cast<WPARAM>(LoadIconA(nullptr, IDI_WARNING)), 0);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDC_SAVE_CHANGES || LOWORD(wParam) == IDC_DISCARD_CHANGES || LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, LOWORD(wParam));
+      }
+      return TRUE;
+    default: return FALSE;
+  }
+}
+
+std::vector<std::wstring> trialFolders;  // made by TryQuiz, removed on leaving
+
+}  // namespace
+
+std::wstring QuizDisplayName() {
+  if (!editorQuiz.texts[kTextTitle].empty()) return Wide(editorQuiz.texts[kTextTitle]);
+  if (!quizFolder.empty()) return LastPart(quizFolder);
+  return L"Nouveau quiz";
+}
+
+bool MayDropChanges() {
+  if (!quizChanged) return true;
+  const INT_PTR choice =
+      DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UNSAVED), frameWindow, UnsavedProc, 0);
+  if (choice == IDC_SAVE_CHANGES) return SaveQuiz(false);
+  return choice == IDC_DISCARD_CHANGES;
+}
+
+void NewQuiz() {
+  if (!MayDropChanges()) return;
+  ClearEditorQuiz(editorQuiz);
+  ImageList_RemoveAll(thumbnails);
+  quizFolder.clear();
+  quizChanged = false;
+  ShowQuiz();
+  UpdateCaption();
+  RunChecks();
+  SetStatus(L"Nouveau quiz : ajoutez des images (une question par image).");
+}
+
+void ChooseQuizToOpen() {
+  if (!MayDropChanges()) return;
+  const std::wstring path = AskForPath(false, L"Ouvrir un quiz : le fichier quiz.txt de son dossier, ou un quiz .exe",
+                                       L"Quiz (quiz.txt, .exe)\0quiz.txt;*.exe\0Tous les fichiers\0*.*\0", L"", L"",
+                                       nullptr, OFN_FILEMUSTEXIST);
+  if (!path.empty()) OpenQuizPath(path);
+}
+
+bool OpenQuizPath(const std::wstring& path) {
+  const std::wstring full = FullPath(path);
+  const DWORD attributes = GetFileAttributesW(full.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return OpenQuizFolder(full);
+  if (EndsWith(full, L".exe")) return OpenQuizExecutable(full);
+  return OpenQuizFolder(DirectoryOf(full));
+}
+
+bool SaveQuiz(bool askWhere) {
+  const std::wstring folder = askWhere || quizFolder.empty() ? ChooseQuizFolder() : quizFolder;
+  if (folder.empty()) return false;
+  std::wstring failure;
+  if (!CopyPictures(folder, failure) || !WriteManifestFile(folder, failure)) {
+    Tell(L"Le quiz n'est pas enregistré : " + failure + L".", MB_ICONERROR);
+    RefreshQuestions();  // pictures may have new names
+    return false;
+  }
+  quizFolder = folder;
+  quizChanged = false;
+  RefreshQuestions();
+  UpdateCaption();
+  RunChecks();
+  SetStatus(L"Enregistré : " + folder + L"\\" + Wide(kManifestName));
+  return true;
+}
+
+void ChooseWhereToBuild() {
+  const std::wstring name = quizFolder.empty() ? L"quiz.exe" : LastPart(quizFolder) + L".exe";
+  const std::wstring initial = quizFolder.empty() ? L"" : DirectoryOf(quizFolder);
+  const std::wstring target =
+      AskForPath(true, L"Créer le quiz : le fichier .exe à écrire", L"Quiz exécutable (*.exe)\0*.exe\0", name, initial,
+                 L"exe", OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN);
+  if (target.empty()) return;
+  const ComposedManifest manifest = ComposeManifest(editorQuiz, kManifestComment);
+  const std::string folder = quizFolder.empty() ? kUnsavedFolder : Utf8(quizFolder.c_str());
+  ServedFolder served(folder, manifest, editorQuiz);
+  const CommandRun run = RunBuilderCommand([&] { return BuildCommand(folder, Utf8(target.c_str()), false); });
+  if (run.exitCode != kExitDone) {
+    Tell(L"Le quiz n'est pas créé :\n\n" + run.report, MB_ICONERROR);
+    return;
+  }
+  SetStatus(LastLine(run.report));
+  // What only the build finds (how the texts fit the player's windows, say) is told at once.
+  if (run.report.find(L"attention : ") != std::wstring::npos) {
+    Tell(L"Le quiz est créé, avec ces avertissements :\n\n" + run.report, MB_ICONINFORMATION);
+  }
+}
+
+void TryQuiz() {
+  wchar_t temporary[MAX_PATH] = L"";
+  GetTempPathW(MAX_PATH, temporary);
+  const std::wstring folder = std::wstring(temporary) + L"quiz-editor-essai-" + std::to_wstring(GetCurrentProcessId()) +
+                              L"-" + std::to_wstring(trialFolders.size() + 1);
+  if (!CreateDirectoryW(folder.c_str(), nullptr)) {
+    Tell(L"Impossible de créer le dossier temporaire de l'essai :\n\n" + folder, MB_ICONERROR);
+    return;
+  }
+  trialFolders.push_back(folder);
+  const std::wstring target = folder + L"\\essai.exe";
+  {
+    const ComposedManifest manifest = ComposeManifest(editorQuiz, kManifestComment);
+    const std::string source = quizFolder.empty() ? kUnsavedFolder : Utf8(quizFolder.c_str());
+    ServedFolder served(source, manifest, editorQuiz);
+    const CommandRun run = RunBuilderCommand([&] { return BuildCommand(source, Utf8(target.c_str()), false); });
+    if (run.exitCode != kExitDone) {
+      Tell(L"Le quiz ne peut pas être essayé :\n\n" + run.report, MB_ICONERROR);
+      return;
+    }
+  }
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started = {};
+  std::wstring commandLine = L"\"" + target + L"\"";
+  if (!CreateProcessW(target.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                      &started)) {
+    Tell(L"Le lecteur ne démarre pas :\n\n" + target, MB_ICONERROR);
+    return;
+  }
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  SetStatus(L"Essai : le quiz joue dans sa propre fenêtre ; vos fichiers ne sont pas changés.");
+}
+
+void RemoveTrialFiles() {
+  for (const std::wstring& folder : trialFolders) {
+    for (const wchar_t* name : {L"essai.exe", L"essai.txt", L"essai.txt.tmp"})
+      DeleteFileW((folder + L"\\" + name).c_str());
+    RemoveDirectoryW(folder.c_str());  // kept while a trial still plays
+  }
+}

@@ -766,3 +766,41 @@ TEST(BuilderSettings, WrongSettingsAreRefusedWithTheirLine) {
 }
 
 }  // namespace
+
+// In a quiz that ignores accents and case the player folds letters, ‘ ’ and
+// the no-break space before comparing: only what it still compares as
+// written is warned about.
+TEST(BuilderFolder, AnswerWarningsFollowTheQuizsRating) {
+  const struct {
+    const char* option;
+    std::vector<std::string> warnings;  // about the answers, in order
+  } kCases[] = {
+      {"non",
+       {"quiz.txt, ligne 3 : attention : la réponse contient « ’ » (U+2019)",
+        "quiz.txt, ligne 3 : attention : la réponse contient l'espace insécable (U+00A0)",
+        "quiz.txt, ligne 3 : attention : la réponse contient une lettre accentuée ou spéciale (« É », « Œ »)",
+        "quiz.txt, ligne 5 : attention : la réponse contient « « » (U+00AB)",
+        "quiz.txt, ligne 5 : attention : la réponse contient « » » (U+00BB)",
+        "quiz.txt, ligne 5 : attention : la réponse contient une lettre accentuée ou spéciale (« € »)"}},
+      {"oui",
+       {"quiz.txt, ligne 5 : attention : la réponse contient « « » (U+00AB)",
+        "quiz.txt, ligne 5 : attention : la réponse contient « » » (U+00BB)",
+        "quiz.txt, ligne 5 : attention : la réponse contient une lettre accentuée ou spéciale (« € »)"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.option);
+    const std::string manifest = std::string("accents et majuscules ignorés : ") + c.option +
+                                 "\n[question]\nréponse : L’ÉTÉ\xC2\xA0"
+                                 "CŒUR\n[question]\nréponse : « 5 € »\n"
+                                 "[codes]\ncode : 1\ncode : 2\n";
+    std::unique_ptr<QuizSource> source = std::make_unique<QuizSource>();
+    const Report report = ParseText(manifest, *source);
+    ASSERT_EQ(0, report.errors) << AllMessages(report);
+    std::vector<std::string> warnings;
+    for (const Diagnostic& d : report.items) {
+      if (d.text.find("la réponse contient") == 0) warnings.push_back(FormatDiagnostic(d));
+    }
+    ASSERT_EQ(c.warnings.size(), warnings.size()) << AllMessages(report);
+    for (size_t k = 0; k < warnings.size(); ++k) EXPECT_EQ(0u, warnings[k].find(c.warnings[k])) << warnings[k];
+  }
+}

@@ -271,8 +271,34 @@ const Typographic* FindTypographic(unsigned char byte) {
   return nullptr;
 }
 
+// Whether the player turns the byte into plain characters before comparing,
+// in a quiz that ignores accents and case: what FoldAccentsAndCase
+// (checking/measures.h) does to the letters of code page 1252, to ‘ ’ and to
+// the no-break space.
+bool FoldedWhenAccentsIgnored(unsigned char byte) {
+  switch (byte) {
+    case 0x8A:
+    case 0x9A:
+    case 0x8C:
+    case 0x9C:
+    case 0x8E:
+    case 0x9E:
+    case 0x9F:  // Š š Œ œ Ž ž Ÿ
+    case 0x91:
+    case 0x92:
+    case 0xA0: return true;  // ‘ ’, no-break space
+    case 0xD7:
+    case 0xDE:
+    case 0xF7:
+    case 0xFE: return false;  // × Þ ÷ þ
+    default: return byte >= 0xC0;
+  }
+}
+
 // Answers the player can hardly type right: it compares bytes after trimming
-// the typed text of its spaces and putting only a to z in capitals.
+// the typed text of its spaces and putting only a to z in capitals (or, when
+// the quiz ignores accents and case, after folding the letters and the
+// characters of FoldedWhenAccentsIgnored).
 void WarnAboutAnswer(ManifestReader& reader, const char* answer) {
   const size_t length = std::strlen(answer);
   if (reader.droppedBlank != 0) {
@@ -293,10 +319,12 @@ void WarnAboutAnswer(ManifestReader& reader, const char* answer) {
                   "les taper (le lecteur enlève les espaces autour de ce qu'il tape)",
                   "");
   }
+  const bool folded = (reader.source->rating & kRatingIgnoreAccentsAndCase) != 0;
   std::string letters, typographic;  // the characters of each warning, each once, in code page 1252
   for (size_t i = 0; i < length; ++i) {
     const char c = answer[i];
     if (static_cast<unsigned char>(c) < 0x80) continue;
+    if (folded && FoldedWhenAccentsIgnored(static_cast<unsigned char>(c))) continue;
     std::string& list = FindTypographic(static_cast<unsigned char>(c)) != nullptr ? typographic : letters;
     if (list.find(c) == std::string::npos) list += c;
   }

@@ -1,0 +1,405 @@
+"""The quiz editor as an author uses it: the real quiz-editor.exe under Wine,
+driven with real keys and clicks (xdotool), pictures chosen in the file
+dialog or dropped from outside, its windows read by the probe; the folders it
+writes read back, the quizzes it makes compared byte for byte with the
+command line's and played in the real player."""
+import os
+import re
+import shutil
+import subprocess
+import time
+import unittest
+from pathlib import Path
+
+import test_question_panel as panel
+from harness import Window, click, hexlify, screenshot, unhex, windows_path, xdotool
+from test_builder import run_builder
+
+EDITOR = Path(os.environ.get("QUIZ_EDITOR", ""))
+SAMPLE = Path(os.environ.get("QUIZ_SAMPLE", ""))
+
+# tools/editor/editor_ids.h
+IDC_TITLE, IDC_AUTHOR, IDC_EXPLANATION, IDC_EXTRA1, IDC_EXTRA2 = 2001, 2002, 2003, 2004, 2005
+IDC_VARIANT, IDC_ANSWERS, IDC_HINT_MODE, IDC_COLOUR_SWATCH = 2006, 2008, 2009, 2010
+IDC_WEB_ADDRESS, IDC_IGNORE_ACCENTS, IDC_ACCEPT_SECOND = 2012, 2013, 2014
+IDC_CODES, IDC_CODE, IDC_QUESTIONS = 2020, 2021, 2030
+IDC_ANSWER, IDC_ALT_ANSWER, IDC_THIRD_TEXT, IDC_HINT, IDC_SECOND_HINT = 2031, 2032, 2033, 2034, 2035
+IDC_PROBLEMS, IDC_PROBLEM_SUMMARY, IDC_STATUS = 2040, 2041, 2050
+IDC_SAVE_CHANGES, IDC_DISCARD_CHANGES, IDCANCEL, IDYES = 2100, 2101, 2, 6
+LVM_GETITEMCOUNT, LVM_GETNEXTITEM, LVNI_SELECTED, BM_GETCHECK = 0x1004, 0x100C, 2, 0x00F0
+WM_CLOSE = 0x0010
+THUMBNAIL_WIDTH = 64
+
+NO_PROBLEM = "aucun : le quiz peut être créé."
+EXPECTED_IMPORTS = {"kernel32.dll", "user32.dll", "gdi32.dll", "ole32.dll", "oleaut32.dll", "shell32.dll",
+                    "msvcrt.dll", "advapi32.dll", "comctl32.dll", "comdlg32.dll"}
+
+
+def manifest_fields(path):
+    """quiz.txt as (section, key, value) lines, comments and blank lines left out."""
+    fields, section = [], "header"
+    for line in path.read_text(encoding="utf-8").splitlines():
+        line = line.strip()
+        if not line or line.startswith("#"):
+            continue
+        if line.startswith("["):
+            section = line.strip("[]")
+            fields.append((section, "", ""))
+            continue
+        key, _, value = line.partition(":")
+        fields.append((section, key.strip(), value.strip()))
+    return fields
+
+
+class EditorTest(panel.PanelTest):
+    """Starts the editor in the test's directory and knows its controls."""
+
+    def setUp(self):
+        super().setUp()
+        self.pictures = self.directory / "images"
+        self.pictures.mkdir()
+        shutil.copy(SAMPLE / "soleil.jpg", self.pictures / "Soleil.jpg")
+        shutil.copy(SAMPLE / "maison.jpg", self.pictures / "Éléphant_gris.jpg")
+        subprocess.run(["convert", str(SAMPLE / "arbre.jpg"), str(self.pictures / "grenouille.png")], check=True)
+
+    def start_editor(self):
+        self.probe.launch(EDITOR, self.directory)
+        self.main = self.probe.wait_window("QuizEditor")
+        self.wait_until(lambda: self.summary() != "", "the first checks")
+        self.controls = {w.id: w for _, w in self.probe.children(self.main.handle)}
+
+    def wait_until(self, condition, what, timeout=15):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if condition():
+                return
+            time.sleep(0.1)
+        self.fail(f"waited in vain for {what}")
+
+    def text_of(self, control_id):
+        return self.probe.text(self.controls[control_id].handle).decode("cp1252")
+
+    def caption(self):
+        return self.probe.text(self.main.handle).decode("cp1252")
+
+    def summary(self):
+        children = self.probe.children(self.main.handle)
+        return next(w.text for _, w in children if w.id == IDC_PROBLEM_SUMMARY).decode("cp1252")
+
+    def cell(self, list_id, row, column):
+        """The cell's text and its centre on the screen."""
+        text, (left, top, right, bottom) = self.cell_box(list_id, row, column)
+        return text, ((left + right) // 2, (top + bottom) // 2)
+
+    def cell_box(self, list_id, row, column):
+        words = self.probe.ask("list-item", hex(self.controls[list_id].handle), row, column)[1]
+        return unhex(words[0]).decode("cp1252"), tuple(int(w) for w in words[1:])
+
+    def rows(self, list_id, columns):
+        count = self.probe.send(self.controls[list_id].handle, LVM_GETITEMCOUNT)
+        return [[self.cell(list_id, row, c)[0] for c in columns] for row in range(count)]
+
+    def selected(self, list_id):
+        return self.probe.send(self.controls[list_id].handle, LVM_GETNEXTITEM, -1, LVNI_SELECTED)
+
+    def click_cell(self, list_id, row, column=2, repeat=1):
+        click(*self.cell(list_id, row, column)[1], repeat=repeat)
+        time.sleep(0.3)
+
+    def keys(self, *keys):
+        xdotool("key", "--delay", 60, *keys)
+        time.sleep(0.2)
+
+    def type(self, text):
+        xdotool("type", "--delay", 30, text)
+        time.sleep(0.2)
+
+    def dialog(self, title_start=None):
+        """The editor's dialog now shown (a file dialog, a message box, the unsaved-changes question)."""
+        found = []
+
+        def shown():
+            found[:] = [w for w in self.probe.windows("#32770")
+                        if title_start is None or w.text.decode("cp1252").startswith(title_start)]
+            return bool(found)
+
+        self.wait_until(shown, f"a dialog {title_start or ''}")
+        time.sleep(0.4)  # its controls made and the focus given
+        return found[0]
+
+    def no_dialog(self):
+        self.wait_until(lambda: not self.probe.windows("#32770"), "the dialog to close")
+
+    def answer_file_dialog(self, title_start, path):
+        """Types a full path in the file dialog's name box, as an author can, and presses Enter."""
+        self.dialog(title_start)
+        self.keys("ctrl+a")
+        self.type(path)
+        self.keys("Return")
+
+    def dialog_button(self, dialog, button_id):
+        return next(w for p, w in self.probe.children(dialog.handle) if p == dialog.handle and w.id == button_id)
+
+    def click_button(self, dialog, button_id):
+        b = self.dialog_button(dialog, button_id)
+        click((b.left + b.right) // 2, (b.top + b.bottom) // 2)
+
+    def drop(self, *paths):
+        self.probe.ask("drop", hex(self.main.handle), 500, 200,
+                       *[hexlify(windows_path(p).encode("cp1252")) for p in paths])
+
+    def wait_problems(self, summary):
+        self.wait_until(lambda: self.summary().startswith(summary), f"the problems « {summary} »")
+
+
+class MakingAQuiz(EditorTest):
+    def test_a_quiz_made_from_nothing_is_saved_built_played_and_opened_again(self):
+        self.start_editor()
+        self.assertEqual("Nouveau quiz - Éditeur de quiz", self.caption())
+        self.assertEqual([["erreur", "Quiz", "le quiz n'a aucune question : ajoutez des sections [question]"]],
+                         self.rows(IDC_PROBLEMS, range(3)))
+
+        # Two pictures from the file dialog (Ctrl+I), several at once; one dropped from outside.
+        self.keys("ctrl+i")
+        self.answer_file_dialog("Ajouter des images", windows_path(self.pictures))
+        time.sleep(0.5)
+        self.type('"Soleil.jpg" "grenouille.png"')
+        self.keys("Return")
+        self.no_dialog()
+        self.drop(self.pictures / "Éléphant_gris.jpg")
+        self.wait_until(lambda: self.probe.send(self.controls[IDC_QUESTIONS].handle, LVM_GETITEMCOUNT) == 3,
+                        "three questions")
+        self.assertEqual([["1", "Soleil.jpg", "SOLEIL"], ["2", "grenouille.png", "GRENOUILLE"],
+                          ["3", "Éléphant_gris.jpg", "ELEPHANT GRIS"]], self.rows(IDC_QUESTIONS, (1, 2, 3)))
+        # Each question shows its picture's thumbnail, after its number: the sun's yellow in the middle of the first.
+        _, (_, top, number_right, bottom) = self.cell_box(IDC_QUESTIONS, 0, 1)
+        shot = screenshot()
+        x, y = number_right + THUMBNAIL_WIDTH // 2 + 2, (top + bottom) // 2
+        around = [shot.pixel(x + dx, y + dy) for dx in range(-3, 4) for dy in range(-3, 4)]
+        self.assertTrue(any(r > 200 and g > 150 and b < 100 for r, g, b in around), around)
+        self.assertEqual(["1 bonne réponse", "2 bonnes réponses", "3 bonnes réponses"],
+                         [r[0] for r in self.rows(IDC_CODES, (0,))])
+
+        # The fields with real keys: mnemonics, Tab order, the chosen question's answer, a code per score.
+        self.keys("alt+t")
+        self.type("Les dessins")
+        self.keys("Tab")
+        self.type("Camille")
+        self.assertEqual(("Les dessins", "Camille"), (self.text_of(IDC_TITLE), self.text_of(IDC_AUTHOR)))
+        self.assertEqual("Les dessins* - Éditeur de quiz", self.caption())
+        self.click_cell(IDC_QUESTIONS, 2)
+        self.keys("alt+r")
+        self.type("ELEPHANT")
+        self.assertEqual("ELEPHANT", self.cell(IDC_QUESTIONS, 2, 3)[0])
+        for row, code in enumerate(("LAPIN", "RENARD", "HIBOU")):
+            self.click_cell(IDC_CODES, row, 1)
+            self.keys("alt+h")
+            self.type(code)
+        self.assertEqual([["LAPIN"], ["RENARD"], ["HIBOU"]], self.rows(IDC_CODES, (1,)))
+        self.wait_problems(NO_PROBLEM)
+        self.assertEqual(0, self.probe.send(self.controls[IDC_PROBLEMS].handle, LVM_GETITEMCOUNT))
+        shot = screenshot()
+        shot.save(self.directory / "editor.png")
+
+        # Saved (Ctrl+S) into a new folder: the manifest the command line reads, the pictures copied.
+        folder = self.directory / "MonQuiz"
+        self.keys("ctrl+s")
+        self.answer_file_dialog("Enregistrer le quiz", windows_path(folder))
+        self.wait_until(lambda: self.caption() == "Les dessins - Éditeur de quiz", "the saved caption")
+        self.assertEqual(["Soleil.jpg", "grenouille.png", "quiz.txt", "Éléphant_gris.jpg"],
+                         sorted(p.name for p in folder.iterdir()))
+        for name in ("Soleil.jpg", "grenouille.png", "Éléphant_gris.jpg"):
+            self.assertEqual((self.pictures / name).read_bytes(), (folder / name).read_bytes(), name)
+        fields = manifest_fields(folder / "quiz.txt")
+        self.assertIn(("header", "titre", "Les dessins"), fields)
+        self.assertIn(("header", "auteur", "Camille"), fields)
+        questions = [(k, v) for s, k, v in fields if s == "question" and k in ("image", "réponse")]
+        self.assertEqual([("image", "Soleil.jpg"), ("réponse", "SOLEIL"), ("image", "grenouille.png"),
+                          ("réponse", "GRENOUILLE"), ("image", "Éléphant_gris.jpg"), ("réponse", "ELEPHANT")],
+                         questions)
+        self.assertEqual(["LAPIN", "RENARD", "HIBOU"], [v for s, k, v in fields if s == "codes" and k == "code"])
+        saved = {p.name: (p.read_bytes(), p.stat().st_mtime_ns) for p in folder.iterdir()}
+
+        # Tried (F5): the real player plays the quiz in memory; the author's files stay as they are.
+        self.keys("F5")
+        players = []
+
+        def playing():
+            players[:] = [Window(line.split()[1:]) for line in self.probe.ask("windows-any", "WindowsApp")[0]]
+            return bool(players)
+
+        self.wait_until(playing, "the player of the trial")
+        self.assertEqual(b"Les dessins", players[0].text)
+        self.probe.post(players[0].handle, WM_CLOSE)
+        self.wait_until(lambda: not playing(), "the trial's player to close")
+        self.assertEqual(saved, {p.name: (p.read_bytes(), p.stat().st_mtime_ns) for p in folder.iterdir()})
+
+        # Built (Alt+Z) into a quiz executable, byte for byte what the command line makes of the saved folder.
+        (self.directory / "construit").mkdir()
+        built = self.directory / "construit" / "dessins.exe"
+        self.keys("alt+z")
+        self.answer_file_dialog("Créer le quiz", windows_path(built))
+        self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("Quiz écrit"), "the built quiz")
+        self.assertIn("(3 questions, 3 images, 0 avertissement)", self.text_of(IDC_STATUS))
+        self.assertEqual([], self.probe.windows("#32770"), "no message")
+        command_line = self.directory / "construit" / "ligne-de-commande.exe"
+        run = run_builder("build", windows_path(folder), windows_path(command_line))
+        self.assertEqual(0, run.returncode, run.stdout + run.stderr)
+        self.assertEqual(command_line.read_bytes(), built.read_bytes())
+
+        # Opened again (Ctrl+O): the executable unpacked by the builder into a new folder, with the same fields.
+        self.keys("ctrl+o")
+        self.answer_file_dialog("Ouvrir un quiz", windows_path(built))
+        self.answer_file_dialog("Défaire le quiz", windows_path(self.directory / "Defait"))
+        self.wait_until(lambda: self.caption() == "Les dessins - Éditeur de quiz" and
+                        self.text_of(IDC_STATUS).startswith("Ouvert"), "the unpacked quiz")
+        self.assertEqual(("Les dessins", "Camille"), (self.text_of(IDC_TITLE), self.text_of(IDC_AUTHOR)))
+        self.assertEqual([["1", "SOLEIL"], ["2", "GRENOUILLE"], ["3", "ELEPHANT"]], self.rows(IDC_QUESTIONS, (1, 3)))
+        self.assertEqual([["LAPIN"], ["RENARD"], ["HIBOU"]], self.rows(IDC_CODES, (1,)))
+        self.assertTrue((self.directory / "Defait" / "quiz.txt").exists())
+        self.keys("alt+F4")
+        self.assertEqual(0, self.probe.wait_exit(10000))
+
+        # Played in the real player to BRAVO.
+        self.player = built
+        self.open_quiz()
+        self.assertEqual(b"Les dessins", self.main.text)
+        self.type_answer("soleil")
+        self.assertEqual(b"BRAVO", self.text(panel.IDC_VERDICT))
+        self.assertEqual((b" 1 / 3", b"LAPIN"), self.score())
+
+    def test_every_field_of_a_quiz_executable_comes_back(self):
+        folder = self.directory / "complet"
+        folder.mkdir()
+        shutil.copy(SAMPLE / "soleil.jpg", folder / "soleil.jpg")
+        shutil.copy(SAMPLE / "arbre.jpg", folder / "arbre.jpg")
+        (folder / "quiz.txt").write_text(
+            "titre : Tout\nauteur : Dominique\nexplication : Tapez le nom.\ntexte supplémentaire 1 : CE1\n"
+            "texte supplémentaire 2 : Printemps\nvariante : 7\nréponses par question : 2\nmode des indices : 3\n"
+            "couleur du panneau : 246, 199, 96\nadresse web : www.exemple.fr\n"
+            "accents et majuscules ignorés : oui\ndeuxième réponse acceptée : oui\n\n"
+            "[question]\nimage : soleil.jpg\nréponse : SOLEIL\ndeuxième réponse : ASTRE\ntroisième texte : jaune\n"
+            "indice : Il brille.\ndeuxième indice : Il chauffe.\n\n"
+            "[question]\nimage : arbre.jpg\nréponse : ARBRE\ndeuxième réponse : CHENE\ntroisième texte : vert\n"
+            "indice : Il pousse.\ndeuxième indice : Il a des feuilles.\n\n[codes]\ncode : UN\ncode : DEUX\n",
+            encoding="utf-8")
+        executable = self.directory / "complet.exe"
+        run = run_builder("build", windows_path(folder), windows_path(executable))
+        self.assertEqual(0, run.returncode, run.stdout + run.stderr)
+
+        self.start_editor()
+        self.keys("ctrl+o")
+        self.answer_file_dialog("Ouvrir un quiz", windows_path(executable))
+        self.answer_file_dialog("Défaire le quiz", windows_path(self.directory / "rouvert"))
+        self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("Ouvert"), "the unpacked quiz")
+        self.assertEqual(["Tout", "Dominique", "Tapez le nom.", "CE1", "Printemps", "7", "www.exemple.fr"],
+                         [self.text_of(i) for i in (IDC_TITLE, IDC_AUTHOR, IDC_EXPLANATION, IDC_EXTRA1, IDC_EXTRA2,
+                                                    IDC_VARIANT, IDC_WEB_ADDRESS)])
+        self.assertEqual(["2 : une deuxième réponse", "3 : deux indices par question", "246, 199, 96"],
+                         [self.text_of(i) for i in (IDC_ANSWERS, IDC_HINT_MODE, IDC_COLOUR_SWATCH)])
+        self.assertEqual([1, 1], [self.probe.send(self.controls[i].handle, BM_GETCHECK)
+                                  for i in (IDC_IGNORE_ACCENTS, IDC_ACCEPT_SECOND)])
+        self.assertEqual([["SOLEIL"], ["ARBRE"]], self.rows(IDC_QUESTIONS, (3,)))
+        self.click_cell(IDC_QUESTIONS, 1)
+        self.assertEqual(["ARBRE", "CHENE", "vert", "Il pousse.", "Il a des feuilles."],
+                         [self.text_of(i) for i in (IDC_ANSWER, IDC_ALT_ANSWER, IDC_THIRD_TEXT, IDC_HINT,
+                                                    IDC_SECOND_HINT)])
+        self.assertEqual([["UN"], ["DEUX"]], self.rows(IDC_CODES, (1,)))
+        self.wait_problems(NO_PROBLEM)
+        # Saved as it came, the folder is the one the author wrote, field for field.
+        self.keys("ctrl+s")
+        self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("Enregistré"), "the saved quiz")
+        self.assertEqual(manifest_fields(folder / "quiz.txt"),
+                         [f if f[1] != "image" else (f[0], f[1], {"image01.jpg": "soleil.jpg",
+                                                                   "image02.jpg": "arbre.jpg"}[f[2]])
+                          for f in manifest_fields(self.directory / "rouvert" / "quiz.txt")])
+
+
+class EditingQuestions(EditorTest):
+    def test_the_problems_list_leads_to_a_question_without_answer(self):
+        self.start_editor()
+        self.drop(self.pictures / "Soleil.jpg", self.pictures / "grenouille.png")
+        self.wait_problems(NO_PROBLEM)
+        self.click_cell(IDC_QUESTIONS, 1)
+        self.keys("alt+r", "BackSpace")
+        self.wait_problems("1 erreur")
+        self.assertEqual([["erreur", "Question 2 : réponse", "la réponse est vide : personne ne pourrait la trouver"]],
+                         self.rows(IDC_PROBLEMS, range(3)))
+        self.click_cell(IDC_QUESTIONS, 0)
+        self.keys("alt+t")
+        self.click_cell(IDC_PROBLEMS, 0, 2, repeat=2)
+        self.assertEqual(1, self.selected(IDC_QUESTIONS))
+        self.assertEqual(self.controls[IDC_ANSWER].handle, self.probe.focus())
+        self.type("GRENOUILLE")
+        self.wait_problems(NO_PROBLEM)
+
+    def test_questions_are_moved_and_removed_with_keys(self):
+        self.start_editor()
+        self.drop(self.pictures / "Soleil.jpg", self.pictures / "grenouille.png", self.pictures / "Éléphant_gris.jpg")
+        self.wait_problems(NO_PROBLEM)
+        self.click_cell(IDC_QUESTIONS, 0)
+        self.keys("ctrl+Down", "ctrl+Down")
+        self.assertEqual(["GRENOUILLE", "ELEPHANT GRIS", "SOLEIL"], [r[0] for r in self.rows(IDC_QUESTIONS, (3,))])
+        self.assertEqual(2, self.selected(IDC_QUESTIONS))
+        self.keys("ctrl+Up")
+        self.assertEqual(["GRENOUILLE", "SOLEIL", "ELEPHANT GRIS"], [r[0] for r in self.rows(IDC_QUESTIONS, (3,))])
+        # Suppr on the list asks first; the codes follow the scores.
+        self.click_cell(IDC_QUESTIONS, 0)
+        self.keys("Delete")
+        question = self.dialog("Supprimer une question")
+        self.click_button(question, IDYES)
+        self.no_dialog()
+        self.assertEqual([["1", "SOLEIL"], ["2", "ELEPHANT GRIS"]], self.rows(IDC_QUESTIONS, (1, 3)))
+        self.assertEqual(2, len(self.rows(IDC_CODES, (0,))))
+
+
+class ClosingTheEditor(EditorTest):
+    def test_closing_with_unsaved_changes_asks(self):
+        self.start_editor()
+        self.keys("alt+t")
+        self.type("Brouillon")
+        self.keys("alt+F4")
+        question = self.dialog("Éditeur de quiz")
+        self.assertEqual(["", "Le quiz « Brouillon » a des modifications qui ne sont pas enregistrées.\n\n"
+                          "Les enregistrer ?", "&Enregistrer", "&Ne pas enregistrer", "Annuler"],
+                         [w.text.decode("cp1252") for _, w in self.probe.children(question.handle)])
+        self.click_button(question, IDCANCEL)
+        self.no_dialog()
+        self.assertEqual("Brouillon* - Éditeur de quiz", self.caption())
+        # Enregistrer asks where; giving up there keeps the editor open.
+        self.keys("alt+F4")
+        self.click_button(self.dialog("Éditeur de quiz"), IDC_SAVE_CHANGES)
+        self.dialog("Enregistrer le quiz")
+        self.keys("Escape")
+        self.no_dialog()
+        self.assertEqual("Brouillon* - Éditeur de quiz", self.caption())
+        self.keys("alt+F4")
+        self.click_button(self.dialog("Éditeur de quiz"), IDC_DISCARD_CHANGES)
+        self.assertEqual(0, self.probe.wait_exit(10000))
+        self.assertEqual(["images"], sorted(p.name for p in self.directory.iterdir()))
+
+    def test_closing_a_changed_saved_quiz_saves_it(self):
+        self.start_editor()
+        self.drop(self.pictures / "Soleil.jpg")
+        folder = self.directory / "Q"
+        self.keys("ctrl+s")
+        self.answer_file_dialog("Enregistrer le quiz", windows_path(folder))
+        self.wait_until(lambda: not self.caption().startswith("Nouveau quiz*"), "the saved quiz")
+        self.keys("alt+l")
+        self.type("Une explication")
+        self.keys("alt+F4")
+        self.click_button(self.dialog("Éditeur de quiz"), IDC_SAVE_CHANGES)
+        self.assertEqual(0, self.probe.wait_exit(10000))
+        self.assertIn(("header", "explication", "Une explication"), manifest_fields(folder / "quiz.txt"))
+
+
+class Program(unittest.TestCase):
+    def test_the_editor_imports_only_system_dlls(self):
+        dump = subprocess.run(["i686-w64-mingw32-objdump", "-p", str(EDITOR)], check=True, capture_output=True,
+                              text=True).stdout
+        imports = {name.lower() for name in re.findall(r"DLL Name: (\S+)", dump)}
+        self.assertEqual(set(), imports - EXPECTED_IMPORTS)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -430,6 +430,59 @@ TEST_F(BuilderRun, Utf8OutputQuotesCharactersOutsideTheCodePage) {
   EXPECT_NE(std::string::npos, run.out.find("Aucun quiz écrit : 3 erreurs.")) << run.out;
 }
 
+// A text too wide for the player's header is named, with how far it passes
+// its place and what of it stays visible, measured with this computer's fonts
+// (the test prefix has Tahoma, the player's GUI font): the title, the author,
+// the explanation (two lines high), the quiz's own web address and the codes
+// beyond the one that fills its field exactly, by build and by check alike.
+TEST_F(BuilderRun, TextsTooWideForThePlayersHeaderAreNamed) {
+  const char* const kNamed[] = {
+      "a.exe : attention : le titre « Les grandes aventures du capitaine au long cours » ne tient pas dans le "
+      "lecteur : il faudrait ",
+      " ; on n'en verra que « Les grandes aventures du » (mesuré avec les polices de cet ordinateur : ",
+      "a.exe : attention : le nom de l'auteur « Marie-Christine de La Rochefoucauld » ne tient pas dans le lecteur : "
+      "il faudrait 196 pixels de large là où le lecteur en a 105 (91 de trop) ; on n'en verra que « Marie-Christine "
+      "de » (mesuré avec les polices de cet ordinateur : Tahoma)\n",
+      " ne tient pas dans le lecteur : il faudrait 3 lignes là où le lecteur en a 2 (11 pixels de trop en hauteur) ; "
+      "on n'en verra que « Regardez bien chaque image, puis tapez son nom en majuscules, sans accent, et appuyez sur "
+      "la touche Entrée » (mesuré avec les polices de cet ordinateur : Tahoma)\n",
+      "a.exe : attention : l'adresse du lien « www.mediatheque-ville.fr » ne tient pas dans le lecteur : il faudrait ",
+      "a.exe : attention : le code pour 2 bonnes réponses « CUIVRE-4 » ne tient pas dans le lecteur : il faudrait 49 "
+      "pixels de large là où le lecteur en a 47 (2 de trop) ; on n'en verra que « CUIVRE- » (mesuré avec les "
+      "polices de cet ordinateur : Tahoma)\n",
+      "a.exe : attention : le code pour 3 bonnes réponses « BRONZE-1 » ne tient pas dans le lecteur : il faudrait 53 "
+      "pixels de large là où le lecteur en a 47 (6 de trop) ; on n'en verra que « BRONZE- » (mesuré avec les "
+      "polices de cet ordinateur : Tahoma)\n",
+      "a.exe : attention : le code pour 4 bonnes réponses « CHEF-D'OEUVRE » ne tient pas dans le lecteur : il "
+      "faudrait 82 pixels de large là où le lecteur en a 47 (35 de trop) ; on n'en verra que « CHEF-D' » (mesuré "
+      "avec les polices de cet ordinateur : Tahoma)\n",
+  };
+  BuilderResult build = Builder({"build", kFixtures + "texts_too_wide", Path("a.exe")});
+  ASSERT_EQ(0u, build.exitCode) << build.out << build.err;
+  BuilderResult check = Builder({"check", Path("a.exe")});
+  EXPECT_EQ(0u, check.exitCode) << check.out << check.err;
+  for (const BuilderResult* run : {&build, &check}) {
+    for (const char* named : kNamed) EXPECT_NE(std::string::npos, run->err.find(Utf8ToCp1252(named))) << run->err;
+    // JADE-789 fills the field to its last pixel: it is seen whole.
+    EXPECT_EQ(std::string::npos, run->err.find("JADE-789")) << run->err;
+  }
+  EXPECT_NE(std::string::npos, build.out.find("(4 questions, 0 image, 11 avertissements)")) << build.out;
+}
+
+// The sample's two longest codes are wider than the code field, and nothing
+// else: its link shows the player's own address, which no quiz chooses.
+TEST_F(BuilderRun, TheSamplesCodesTooWideAreNamed) {
+  BuilderResult build = Builder({"build", kSourceDir + "/samples/dessins", Path("dessins.exe")});
+  ASSERT_EQ(0u, build.exitCode) << build.out << build.err;
+  EXPECT_EQ(Utf8ToCp1252("dessins.exe : attention : le code pour 5 bonnes réponses « CHEVALET » ne tient pas dans le "
+                         "lecteur : il faudrait 54 pixels de large là où le lecteur en a 47 (7 de trop) ; on n'en "
+                         "verra que « CHEVALE » (mesuré avec les polices de cet ordinateur : Tahoma)\n"
+                         "dessins.exe : attention : le code pour 8 bonnes réponses « CHEF-D'OEUVRE » ne tient pas dans "
+                         "le lecteur : il faudrait 82 pixels de large là où le lecteur en a 47 (35 de trop) ; on n'en "
+                         "verra que « CHEF-D' » (mesuré avec les polices de cet ordinateur : Tahoma)\n"),
+            build.err);
+}
+
 TEST_F(BuilderRun, HelpIsInFrench) {
   BuilderResult help = Builder({"aide"});
   EXPECT_EQ(0u, help.exitCode);

@@ -17,6 +17,7 @@
 #include "tools/windows/files.h"
 #include "tools/windows/picture_shrink.h"
 #include "tools/windows/quiz_module.h"
+#include "tools/windows/text_fit.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ int BuildCommand(const std::string& folder, const std::string& target, bool keep
         AddError(report, where, "le quiz écrit ne se relit pas : il n'est pas gardé");
         ok = false;
       }
+      if (ok) WarnOfClippedTexts(written.module, where, report);
     }
     if (ok && !MoveFileExW(temporary, full.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
       AddError(report, target, "impossible de remplacer ce fichier (est-il ouvert ?)");

@@ -15,6 +15,7 @@
 #include "tools/windows/files.h"
 #include "tools/windows/player_pictures.h"
 #include "tools/windows/quiz_module.h"
+#include "tools/windows/text_fit.h"
 
 namespace {
 
@@ -145,7 +146,10 @@ int CheckCommand(const std::string& path) {
   Report report;
   QuizModule quiz;
   std::vector<std::string> lines;
-  if (OpenQuizModule(path, quiz, report)) CheckQuizModule(quiz.module, FileNameOf(path), lines, report);
+  if (OpenQuizModule(path, quiz, report)) {
+    CheckQuizModule(quiz.module, FileNameOf(path), lines, report);
+    WarnOfClippedTexts(quiz.module, FileNameOf(path), report);
+  }
   Say("Quiz " + path);
   for (const std::string& line : lines) Say(line);
   PrintReport(report);

@@ -170,13 +170,14 @@ bool ShowsResponsiveWindow() {
   return !windows.empty() && SendMessageTimeoutA(windows.front(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result);
 }
 
-// timed-launch <directory> <program> <picture|window> : milliseconds from
-// starting the program until it shows its first picture, or any window, and
-// answers a message.
-void TimedLaunch(const std::string& directory, const std::string& program, const std::string& until) {
+// timed-launch <directory> <program> <picture|window> [<arguments>] :
+// milliseconds from starting the program (with its arguments, if any) until
+// it shows its first picture, or any window, and answers a message.
+void TimedLaunch(const std::string& directory, const std::string& program, const std::string& until,
+                 const std::string& arguments) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
-  std::string commandLine = "\"" + program + "\"";
+  std::string commandLine = "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);
   LARGE_INTEGER start;
   QueryPerformanceCounter(&start);
   if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(),
@@ -356,7 +357,7 @@ void Run(const std::vector<std::string>& w) {
   if (verb == "launch") {
     Launch(Unhex(arg(1)), Unhex(arg(2)));
   } else if (verb == "timed-launch") {
-    TimedLaunch(Unhex(arg(1)), Unhex(arg(2)), arg(3));
+    TimedLaunch(Unhex(arg(1)), Unhex(arg(2)), arg(3), w.size() > 4 ? Unhex(w[4]) : std::string());
   } else if (verb == "timed-send") {
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);

@@ -325,15 +325,20 @@ class EditingQuestions(EditorTest):
         self.wait_problems("1 erreur")
         self.assertEqual([["erreur", "Question 2 : réponse", "la réponse est vide : personne ne pourrait la trouver"]],
                          self.rows(IDC_PROBLEMS, range(3)))
-        self.click_cell(IDC_QUESTIONS, 0)
-        self.keys("alt+t")
-        self.click_cell(IDC_PROBLEMS, 0, 2, repeat=2)
-        self.assertEqual(1, self.selected(IDC_QUESTIONS))
-        self.assertEqual(self.controls[IDC_ANSWER].handle, self.probe.focus())
+        # A double-click on the problem, or Enter on it, chooses the question and goes to its answer.
+        for keys in ((), ("Return",)):
+            with self.subTest(keys=keys):
+                self.click_cell(IDC_QUESTIONS, 0)
+                self.keys("alt+t")
+                self.click_cell(IDC_PROBLEMS, 0, 2, repeat=1 if keys else 2)
+                if keys:
+                    self.keys(*keys)
+                self.assertEqual(1, self.selected(IDC_QUESTIONS))
+                self.assertEqual(self.controls[IDC_ANSWER].handle, self.probe.focus())
         self.type("GRENOUILLE")
         self.wait_problems(NO_PROBLEM)
 
-    def test_questions_are_moved_and_removed_with_keys(self):
+    def test_questions_are_moved_removed_and_given_another_picture(self):
         self.start_editor()
         self.drop(self.pictures / "Soleil.jpg", self.pictures / "grenouille.png", self.pictures / "Éléphant_gris.jpg")
         self.wait_problems(NO_PROBLEM)
@@ -351,6 +356,13 @@ class EditingQuestions(EditorTest):
         self.no_dialog()
         self.assertEqual([["1", "SOLEIL"], ["2", "ELEPHANT GRIS"]], self.rows(IDC_QUESTIONS, (1, 3)))
         self.assertEqual(2, len(self.rows(IDC_CODES, (0,))))
+        # Another picture for the first question (Alt+E): its answer stays.
+        self.click_cell(IDC_QUESTIONS, 0)
+        self.keys("alt+e")
+        self.answer_file_dialog("Remplacer l'image", windows_path(self.pictures / "grenouille.png"))
+        self.no_dialog()
+        self.assertEqual([["grenouille.png", "SOLEIL"], ["Éléphant_gris.jpg", "ELEPHANT GRIS"]],
+                         self.rows(IDC_QUESTIONS, (2, 3)))
 
 
 class ClosingTheEditor(EditorTest):

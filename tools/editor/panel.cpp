@@ -234,6 +234,16 @@ void CodeDisplay(NMLVDISPINFOW* info) {
   GiveText(info, info->item.iSubItem == 0 ? ScoreName(k) : Wide(editorQuiz.codes[k]));
 }
 
+// The last column takes the room the others leave, a vertical scroll bar's width kept free.
+void FillLastColumn(int listId, int last) {
+  HWND list = Control(listId);
+  RECT client;
+  GetClientRect(list, &client);
+  int width = client.right - GetSystemMetrics(SM_CXVSCROLL);
+  for (int column = 0; column < last; ++column) width -= ListView_GetColumnWidth(list, column);
+  if (width > X(40)) ListView_SetColumnWidth(list, last, width);
+}
+
 int SelectedItem(int listId) {
   return ListView_GetNextItem(Control(listId), -1, LVNI_SELECTED);
 }
@@ -524,6 +534,9 @@ void LayOutPanel(int width, int height) {
   EndDeferWindowPos(moves);
   // The arrows follow their field to its new place.
   SendMessageW(Control(IDC_VARIANT_SPIN), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Control(IDC_VARIANT)), 0);
+  FillLastColumn(IDC_QUESTIONS, 3);
+  FillLastColumn(IDC_CODES, 1);
+  FillLastColumn(IDC_PROBLEMS, 2);
   ShowPreview();
 }
 

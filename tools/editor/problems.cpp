@@ -2,6 +2,7 @@
 // PackQuizResources, as its build runs them) on the quiz in memory, run once
 // the author pauses, each problem in the builder's words and leading to the
 // field it is about.
+#include <algorithm>
 #include <memory>
 
 #include "tools/builder/manifest.h"
@@ -153,6 +154,9 @@ void RunChecks() {
   }
   problems.clear();
   for (const Diagnostic& diagnostic : report.items) problems.push_back(ProblemOf(diagnostic, manifest));
+  // Errors first, each kind in the order found, as the command line lists them.
+  std::stable_sort(problems.begin(), problems.end(),
+                   [](const Problem& a, const Problem& b) { return a.error && !b.error; });
   HWND list = GetDlgItem(panelWindow, IDC_PROBLEMS);
   ListView_SetItemCountEx(list, static_cast<int>(problems.size()), 0);
   InvalidateRect(list, nullptr, TRUE);

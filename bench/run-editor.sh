@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Measures the quiz editor under Wine on a folder of 96 questions, each with
+# its own 800 x 600 JPEG: opening it (from starting quiz-editor.exe with the
+# folder on its command line until its window answers, beside a start with
+# no quiz, sampled in turn), and the problems update after a keystroke (the
+# builder's checks on the quiz in memory, which the editor runs once the
+# author pauses). Prints figures; it is not a test.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${QUIZ_BUILD_DIR:-$root/build}"
+jobs="$(nproc)"
+rounds="${ROUNDS:-7}"
+bash "$root/scripts/setup.sh"
+source "$root/scripts/trees.sh"
+for tree in release win; do
+  configure_tree "$tree"
+done
+build_tree release
+build_tree win quiz-editor probe
+
+# The folder: the sample's drawings, each with a mark of its own, so no two pictures are alike.
+folder="$(mktemp -d)"
+trap 'rm -rf "$folder"' EXIT
+drawings=("$root"/samples/dessins/*.jpg)
+{
+  echo "titre : Quatre-vingt-seize questions"
+  for k in $(seq 1 96); do
+    drawing="${drawings[$(((k - 1) % ${#drawings[@]}))]}"
+    convert "$drawing" -fill "rgb($((k * 2)),0,$((255 - k * 2)))" -draw "rectangle $((k * 8)),560 $((k * 8 + 30)),590" \
+      -quality 90 "$folder/image$k.jpg"
+    printf '\n[question]\nimage : image%d.jpg\nréponse : REPONSE %d\n' "$k" "$k"
+  done
+  printf '\n[codes]\n'
+  for k in $(seq 1 96); do echo "code : C$k"; done
+} >"$folder/quiz.txt"
+
+source "$root/scripts/display.sh"
+start_private_display
+export WINEPREFIX="$build/win/wineprefix" WINEDEBUG=-all
+"$root/scripts/wine-prefix.sh" "$WINEPREFIX"
+exec 8>"$WINEPREFIX.session.lock"
+flock 8
+wineserver -w || true
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true; stop_private_display; rm -rf "$folder"' EXIT
+wine cmd /c exit >/dev/null 2>&1 || true
+
+python3 - "$root/tests/e2e" "$build/win/tests/probe.exe" "$build/win/tools/quiz-editor.exe" "$folder" "$rounds" <<'PYTHON'
+import statistics
+import sys
+
+sys.path.insert(0, sys.argv[1])
+from harness import Probe, hexlify, windows_path  # noqa: E402
+
+probe_exe, editor, folder, rounds = sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5])
+WM_TIMER, CHECK_TIMER, LVM_GETITEMCOUNT, QUESTIONS = 0x0113, 1, 0x1004, 2030
+probe = Probe(probe_exe)
+directory = hexlify(windows_path(folder).encode())
+program = hexlify(windows_path(editor).encode())
+quiz = hexlify(('"' + windows_path(folder) + '"').encode("cp1252"))
+
+
+def launch(*arguments):
+    return float(probe.ask("timed-launch", directory, program, "window", *arguments)[1][0])
+
+
+bare, opened, checks = [], [], []
+for _ in range(rounds):
+    bare.append(launch())
+    probe.ask("kill")
+    probe.ask("exit", 10000)
+    opened.append(launch(quiz))
+    main = probe.wait_window("QuizEditor")
+    panel = next(w for p, w in probe.children(main.handle) if p == main.handle and w.class_name == "#32770")
+    questions = next(w for p, w in probe.children(panel.handle) if w.id == QUESTIONS)
+    count = probe.send(questions.handle, LVM_GETITEMCOUNT)
+    if count != 96:
+        sys.exit(f"the editor shows {count} questions, not 96")
+    for _ in range(10):
+        checks.append(float(probe.ask("timed-send", hex(panel.handle), WM_TIMER, CHECK_TIMER, 0)[1][0]))
+    probe.ask("kill")
+    probe.ask("exit", 10000)
+
+
+def row(name, values):
+    print(f"{name:<52} {statistics.median(values):9.1f} {min(values):9.1f} {max(values):9.1f}")
+
+
+print(f"{'quiz-editor under Wine, milliseconds':<52} {'median':>9} {'min':>9} {'max':>9}")
+row("start, no quiz", bare)
+row("start with a folder of 96 questions (96 JPEGs)", opened)
+row("opening the folder (the difference of medians)", [statistics.median(opened) - statistics.median(bare)])
+row("problems update after a keystroke (96 questions)", checks)
+probe.close()
+PYTHON

@@ -32,7 +32,7 @@ THUMBNAIL_WIDTH = 64
 
 NO_PROBLEM = "aucun : le quiz peut être créé."
 EXPECTED_IMPORTS = {"kernel32.dll", "user32.dll", "gdi32.dll", "ole32.dll", "oleaut32.dll", "shell32.dll",
-                    "msvcrt.dll", "advapi32.dll", "comctl32.dll", "comdlg32.dll"}
+                    "msvcrt.dll", "advapi32.dll", "comctl32.dll", "comdlg32.dll", "usp10.dll"}
 
 
 def manifest_fields(path):
@@ -403,6 +403,54 @@ class ClosingTheEditor(EditorTest):
         self.click_button(self.dialog("Éditeur de quiz"), IDC_SAVE_CHANGES)
         self.assertEqual(0, self.probe.wait_exit(10000))
         self.assertIn(("header", "explication", "Une explication"), manifest_fields(folder / "quiz.txt"))
+
+
+class HeaderPreview(EditorTest):
+    def test_the_header_preview_is_the_players_header_with_every_answer_found(self):
+        folder = self.directory / "entete"
+        folder.mkdir()
+        shutil.copy(SAMPLE / "soleil.jpg", folder / "soleil.jpg")
+        shutil.copy(SAMPLE / "arbre.jpg", folder / "arbre.jpg")
+        (folder / "quiz.txt").write_text(
+            "titre : Sable & mer\nauteur : Dominique\nexplication : Écrivez le nom de chaque image, sans accent, "
+            "puis appuyez sur Entrée pour valider votre réponse.\nadresse web : www.exemple.fr\n\n"
+            "[question]\nimage : soleil.jpg\nréponse : SOLEIL\n\n[question]\nimage : arbre.jpg\nréponse : ARBRE\n\n"
+            "[codes]\ncode : UN\ncode : CHEF-D'OEUVRE\n", encoding="utf-8")
+        (self.directory / "construit").mkdir()
+        executable = self.directory / "construit" / "entete.exe"  # start_player copies it into the directory
+        run = run_builder("build", windows_path(folder), windows_path(executable))
+        self.assertEqual(0, run.returncode, run.stdout + run.stderr)
+
+        self.start_editor()
+        self.keys("ctrl+o")
+        self.answer_file_dialog("Ouvrir un quiz", windows_path(folder / "quiz.txt"))
+        self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("Ouvert"), "the opened quiz")
+        self.keys("F6")
+        previews = []
+
+        def shown():
+            previews[:] = [Window(line.split()[1:]) for line in self.probe.ask("windows-any", "QuizHeaderPreview")[0]]
+            return bool(previews)
+
+        self.wait_until(shown, "the header preview")
+        time.sleep(0.5)
+        preview = previews[0]
+        drawn = screenshot()
+        self.keys("alt+F4")
+        self.assertEqual(0, self.probe.wait_exit(10000))
+
+        self.player = executable
+        self.open_quiz()
+        self.type_answer("soleil")
+        self.click_control(panel.IDC_NEXT)
+        self.type_answer("arbre")
+        self.assertEqual((b" 2 / 2", b"CHEF-D'OEUVRE"), self.score())
+        shown_by_player = screenshot()
+        self.assertEqual((self.header.width, self.header.height), (preview.client_width, preview.client_height))
+        differing = [(x, y) for y in range(self.header.height) for x in range(self.header.width)
+                     if drawn.pixel(preview.client_left + x, preview.client_top + y) !=
+                     shown_by_player.pixel(self.header.left + x, self.header.top + y)]
+        self.assertEqual([], differing[:20], f"{len(differing)} pixels differ")
 
 
 class Program(unittest.TestCase):

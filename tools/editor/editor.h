@@ -30,6 +30,10 @@ void RunEditorCommand(int command);  // a menu item, an accelerator or a button
 void UpdateCaption();                // "<quiz>* - Éditeur de quiz"
 void SetStatus(const std::wstring& text);
 
+// header_preview.cpp: the player's header as it will show the quiz.
+void ToggleHeaderPreview();
+void RefreshHeaderPreview();  // after any change of the quiz
+
 // panel.cpp: the controls.
 HWND CreatePanel(HWND frame);
 void LayOutPanel(int width, int height);

@@ -142,6 +142,7 @@ void RunEditorCommand(int command) {
     case IDM_BUILD: ChooseWhereToBuild(); break;
     case IDM_TRY: TryQuiz(); break;
     case IDM_QUIT: PostMessageW(frameWindow, WM_CLOSE, 0, 0); break;
+    case IDM_HEADER_PREVIEW: ToggleHeaderPreview(); break;
     case IDM_ADD_PICTURES: ChoosePicturesToAdd(); break;
     case IDM_REPLACE_PICTURE: ChooseReplacementPicture(); break;
     case IDM_MOVE_UP: MoveQuestion(-1); break;

@@ -566,6 +566,7 @@ void ShowQuiz() {
   SelectQuestion(editorQuiz.questions.empty() ? -1 : 0);
   ShowCurrentQuestion();
   OnCodeChosen();
+  RefreshHeaderPreview();
 }
 
 void RefreshQuestions() {
@@ -575,6 +576,7 @@ void RefreshQuestions() {
   InvalidateRect(Control(IDC_CODES), nullptr, TRUE);
   if (currentCode >= static_cast<int>(editorQuiz.codes.size())) SelectCode(-1);
   EnableQuestionControls();
+  RefreshHeaderPreview();  // the score counts the questions
 }
 
 void SelectQuestion(int question) {
@@ -598,6 +600,7 @@ void FocusControl(int id) {
 void MarkChanged() {
   quizChanged = true;
   UpdateCaption();  // the title names the quiz
+  RefreshHeaderPreview();
   ScheduleChecks();
 }
 

@@ -4,17 +4,9 @@
 
 #include "common/header_layout.h"
 #include "common/quiz_format.h"
+#include "quiz/player_fonts.h"
 
 namespace {
-
-HFONT CreateFontOf(const FontShape& shape) {
-  LOGFONTA description = {};
-  description.lfHeight = shape.height;
-  description.lfWeight = shape.weight;
-  description.lfItalic = shape.italic ? 1 : 0;
-  description.lfUnderline = shape.underline ? 1 : 0;
-  return CreateFontIndirectA(&description);
-}
 
 void DeleteHandle(HGDIOBJ object) {
   if (object != nullptr) DeleteObject(object);
@@ -24,8 +16,8 @@ void DeleteHandle(HGDIOBJ object) {
 
 QuizDocument::QuizDocument() {
   // The question list is already empty (member initialiser), before any handle exists.
-  scoreFont = CreateFontOf(kScoreFont);
-  titleFont = CreateFontOf(kTitleFont);
+  scoreFont = CreatePlayerFont(kScoreFont);
+  titleFont = CreatePlayerFont(kTitleFont);
   variant = 0;
   std::strcpy(title, "nom du brolt");
   std::strcpy(author, " createur");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/header_layout.h"
+#include "quiz/player_fonts.h"
 #include "resources/resource_ids.h"
 #include "tools/builder/code_page.h"
 #include "tools/builder/quiz_source.h"
@@ -65,15 +66,6 @@ HeaderMeasure MeasureHeader(HMODULE quiz, HeaderSizes& sizes) {
   }
   DestroyWindow(main);  // the panel and the field with it
   return field != nullptr ? kHeaderMeasured : kNoWindows;
-}
-
-HFONT CreateFontOf(const FontShape& shape) {
-  LOGFONTA description = {};
-  description.lfHeight = shape.height;
-  description.lfWeight = shape.weight;
-  description.lfItalic = shape.italic ? 1 : 0;
-  description.lfUnderline = shape.underline ? 1 : 0;
-  return CreateFontIndirectA(&description);
 }
 
 // The family of the font selected into `dc`: the face Windows really uses
@@ -276,8 +268,8 @@ void WarnOfClippedTexts(HMODULE quiz, const std::string& where, Report& report) 
     return;
   }
   HDC dc = CreateCompatibleDC(nullptr);
-  HFONT titleFont = CreateFontOf(kTitleFont);
-  HFONT linkFont = CreateFontOf(LinkFontFor(kHeaderLinkStart.height));
+  HFONT titleFont = CreatePlayerFont(kTitleFont);
+  HFONT linkFont = CreatePlayerFont(LinkFontFor(kHeaderLinkStart.height));
   HGDIOBJ guiFont = GetStockObject(DEFAULT_GUI_FONT);
   HGDIOBJ original = SelectObject(dc, titleFont);
   const LayoutBox& title = kHeaderTitleBox;

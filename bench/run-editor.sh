@@ -2,9 +2,10 @@
 # Measures the quiz editor under Wine on a folder of 96 questions, each with
 # its own 800 x 600 JPEG: opening it (from starting quiz-editor.exe with the
 # folder on its command line until its window answers, beside a start with
-# no quiz, sampled in turn), and the problems update after a keystroke (the
-# builder's checks on the quiz in memory, which the editor runs once the
-# author pauses). Prints figures; it is not a test.
+# no quiz, sampled in turn), and the problems update after a keystroke (from
+# the title's change until the problems list shows the builder's checks of
+# the quiz in memory, which the editor runs in the background once the author
+# pauses, less that pause). Prints figures; it is not a test.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUIZ_BUILD_DIR:-$root/build}"
@@ -48,12 +49,15 @@ wine cmd /c exit >/dev/null 2>&1 || true
 python3 - "$root/tests/e2e" "$build/win/tests/probe.exe" "$build/win/tools/quiz-editor.exe" "$folder" "$rounds" <<'PYTHON'
 import statistics
 import sys
+import time
 
 sys.path.insert(0, sys.argv[1])
 from harness import Probe, hexlify, windows_path  # noqa: E402
 
 probe_exe, editor, folder, rounds = sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5])
-WM_TIMER, CHECK_TIMER, LVM_GETITEMCOUNT, QUESTIONS = 0x0113, 1, 0x1004, 2030
+LVM_GETITEMCOUNT, TITLE, QUESTIONS, SUMMARY = 0x1004, 2001, 2030, 2041
+CHECKING = "vérification en cours…"
+CHECK_PAUSE = 300  # milliseconds the editor waits after a keystroke before it checks (tools/editor/problems.cpp)
 probe = Probe(probe_exe)
 directory = hexlify(windows_path(folder).encode())
 program = hexlify(windows_path(editor).encode())
@@ -64,11 +68,12 @@ def launch(*arguments):
     return float(probe.ask("timed-launch", directory, program, "window", *arguments)[1][0])
 
 
-bare, opened, checks = [], [], []
+bare, opened, checked, checks = [], [], [], []
 for _ in range(rounds):
     bare.append(launch())
     probe.ask("kill")
     probe.ask("exit", 10000)
+    started = time.monotonic()
     opened.append(launch(quiz))
     main = probe.wait_window("QuizEditor")
     panel = next(w for p, w in probe.children(main.handle) if p == main.handle and w.class_name == "#32770")
@@ -76,8 +81,15 @@ for _ in range(rounds):
     count = probe.send(questions.handle, LVM_GETITEMCOUNT)
     if count != 96:
         sys.exit(f"the editor shows {count} questions, not 96")
-    for _ in range(10):
-        checks.append(float(probe.ask("timed-send", hex(panel.handle), WM_TIMER, CHECK_TIMER, 0)[1][0]))
+    title = next(w for p, w in probe.children(panel.handle) if w.id == TITLE)
+    summary = next(w for p, w in probe.children(panel.handle) if w.id == SUMMARY)
+    while probe.text(summary.handle).decode("cp1252") == CHECKING:  # the pictures checked in the background
+        time.sleep(0.05)
+    checked.append((time.monotonic() - started) * 1000)
+    for k in range(10):  # "|" is refused in a text: the summary changes each time
+        text = b"Titre |" if k % 2 == 0 else b"Titre"
+        checks.append(float(probe.ask("timed-set-text", hex(title.handle), hexlify(text), hex(summary.handle),
+                                      10000)[1][0]) - CHECK_PAUSE)
     probe.ask("kill")
     probe.ask("exit", 10000)
 
@@ -90,6 +102,7 @@ print(f"{'quiz-editor under Wine, milliseconds':<52} {'median':>9} {'min':>9} {'
 row("start, no quiz", bare)
 row("start with a folder of 96 questions (96 JPEGs)", opened)
 row("opening the folder (the difference of medians)", [statistics.median(opened) - statistics.median(bare)])
-row("problems update after a keystroke (96 questions)", checks)
+row("start until every picture is checked (polled)", checked)
+row("problems shown after a keystroke, past the 300 ms pause", checks)
 probe.close()
 PYTHON

@@ -199,6 +199,28 @@ void TimedLaunch(const std::string& directory, const std::string& program, const
   Reply(line);
 }
 
+// timed-set-text <edit> <text> <watched> <milliseconds> : sets the edit's
+// text as typing would change it, then milliseconds until the watched
+// window's text is no longer what it was, such as a result that the program
+// works out after the change.
+void TimedSetText(HWND edit, const std::string& text, HWND watched, long long milliseconds) {
+  const std::string before = WindowText(watched);
+  LARGE_INTEGER start;
+  QueryPerformanceCounter(&start);
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 5000, &result);
+  while (WindowText(watched) == before) {
+    if (Milliseconds(start) > milliseconds) {
+      Reply("err timeout");
+      return;
+    }
+    Sleep(1);
+  }
+  char line[64];
+  std::snprintf(line, sizeof line, "ok %.2f", Milliseconds(start));
+  Reply(line);
+}
+
 BOOL CALLBACK ListChild(HWND window, LPARAM) {
   Reply("child " + std::to_string(reinterpret_cast<UINT_PTR>(GetParent(window))) + " " + Describe(window));
   return TRUE;
@@ -367,6 +389,8 @@ void Run(const std::vector<std::string>& w) {
     char line[64];
     std::snprintf(line, sizeof line, "ok %.2f", Milliseconds(start));
     Reply(line);
+  } else if (verb == "timed-set-text") {
+    TimedSetText(ToWindow(arg(1)), Unhex(arg(2)), ToWindow(arg(3)), ToNumber(arg(4)));
   } else if (verb == "wait") {
     WaitForWindow(arg(1), ToNumber(arg(2)));
   } else if (verb == "windows") {

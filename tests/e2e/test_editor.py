@@ -31,6 +31,7 @@ WM_CLOSE = 0x0010
 THUMBNAIL_WIDTH = 64
 
 NO_PROBLEM = "aucun : le quiz peut être créé."
+CHECKING = "vérification en cours…"
 EXPECTED_IMPORTS = {"kernel32.dll", "user32.dll", "gdi32.dll", "ole32.dll", "oleaut32.dll", "shell32.dll",
                     "msvcrt.dll", "advapi32.dll", "comctl32.dll", "comdlg32.dll", "usp10.dll"}
 
@@ -65,7 +66,7 @@ class EditorTest(panel.PanelTest):
     def start_editor(self):
         self.probe.launch(EDITOR, self.directory)
         self.main = self.probe.wait_window("QuizEditor")
-        self.wait_until(lambda: self.summary() != "", "the first checks")
+        self.wait_until(lambda: self.summary() not in ("", CHECKING), "the first checks")
         self.controls = {w.id: w for _, w in self.probe.children(self.main.handle)}
 
     def wait_until(self, condition, what, timeout=15):
@@ -172,11 +173,16 @@ class MakingAQuiz(EditorTest):
         self.assertEqual([["1", "Soleil.jpg", "SOLEIL"], ["2", "grenouille.png", "GRENOUILLE"],
                           ["3", "Éléphant_gris.jpg", "ELEPHANT GRIS"]], self.rows(IDC_QUESTIONS, (1, 2, 3)))
         # Each question shows its picture's thumbnail, after its number: the sun's yellow in the middle of the first.
+        # The thumbnails are made in the background.
         _, (_, top, number_right, bottom) = self.cell_box(IDC_QUESTIONS, 0, 1)
-        shot = screenshot()
         x, y = number_right + THUMBNAIL_WIDTH // 2 + 2, (top + bottom) // 2
-        around = [shot.pixel(x + dx, y + dy) for dx in range(-3, 4) for dy in range(-3, 4)]
-        self.assertTrue(any(r > 200 and g > 150 and b < 100 for r, g, b in around), around)
+
+        def sun_shown():
+            shot = screenshot()
+            around = [shot.pixel(x + dx, y + dy) for dx in range(-3, 4) for dy in range(-3, 4)]
+            return any(r > 200 and g > 150 and b < 100 for r, g, b in around)
+
+        self.wait_until(sun_shown, "the sun's thumbnail")
         self.assertEqual(["1 bonne réponse", "2 bonnes réponses", "3 bonnes réponses"],
                          [r[0] for r in self.rows(IDC_CODES, (0,))])
 

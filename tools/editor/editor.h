@@ -42,25 +42,34 @@ void ShowQuiz();                    // every field, list and choice from editorQ
 void RefreshQuestions();            // the questions and codes lists after questions were added, moved or removed
 void SelectQuestion(int question);  // selects it in the list (shows it in the fields); -1 for none
 void SelectCode(int code);
-void FocusControl(int id);        // focus as Tab would give it, with an edit's text selected
-void MarkChanged();               // an edit was made: caption, problems
-std::string ControlText(int id);  // UTF-8
+void FocusControl(int id);          // focus as Tab would give it, with an edit's text selected
+void MarkChanged();                 // an edit was made: caption, problems
+std::string ControlText(int id);    // UTF-8
+void RedrawQuestion(int question);  // its row, once its thumbnail is made
 void MoveQuestion(int step);
 void RemoveQuestion();
 
 // problems.cpp: the builder's checks on the quiz in memory.
 void ScheduleChecks();  // the checks run once the author pauses
-void RunChecks();
+void RunChecks();       // asks the background work for them; "vérification" until they come
+struct CheckResult;
+void OnChecked(const CheckResult& result);
+void ShowChecking();  // a quiz just opened or made: no problem known yet
 void CreateProblemColumns(HWND list);
 LRESULT OnProblemsNotify(NMHDR* header);
 void GoToProblem(int index);
 
 // pictures.cpp: decoding as the player does, thumbnails, adding pictures.
+struct PictureResult;
 constexpr int kThumbnailWidth = 64;
 constexpr int kThumbnailHeight = 48;
-constexpr int kNoThumbnail = -2;                                               // a picture that does not decode
-int ThumbnailOf(EditorQuestion& question);                                     // made on first use
-HBITMAP FittedPicture(const EditorQuestion& question, int width, int height);  // null for none
+constexpr int kNoThumbnail = -2;  // a picture that does not decode
+// The list's image for the question, I_IMAGENONE until the background work has made it.
+int ThumbnailOf(EditorQuestion& question);
+void OnThumbnailDecoded(const PictureResult& result);
+// Decoded and fitted, in any thread; null when the picture does not decode.
+HBITMAP ThumbnailBitmap(const PictureBytes& bytes);  // centred on a bitmap of the thumbnails' size
+HBITMAP FittedPicture(const PictureBytes& bytes, int width, int height);
 void AddPictureFiles(const std::vector<std::wstring>& paths);
 void ChoosePicturesToAdd();
 void ChooseReplacementPicture();

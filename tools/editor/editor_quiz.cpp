@@ -122,6 +122,11 @@ std::string PlainCapitals(unsigned c) {
 
 }  // namespace
 
+unsigned NewQuestionId() {
+  static unsigned last = 0;
+  return ++last;
+}
+
 void ClearEditorQuiz(EditorQuiz& quiz) {
   for (std::string& text : quiz.texts) text.clear();
   quiz.variant = std::to_string(kDefaultVariant);
@@ -151,8 +156,9 @@ void EditorQuizFromFolder(const QuizFolder& folder, EditorQuiz& quiz) {
   for (int k = 0; k < source.questionCount; ++k) {
     const SourceQuestion& from = source.questions[k];
     EditorQuestion question;
+    question.id = NewQuestionId();
     question.picture = from.picture;
-    question.pictureBytes = folder.pictures[k];
+    if (!folder.pictures[k].empty()) question.pictureBytes = std::make_shared<const PictureBytes>(folder.pictures[k]);
     const char* const texts[kQuestionTextCount] = {from.answer, from.altAnswer, from.thirdText, from.hint,
                                                    from.secondHint};
     for (int t = 0; t < kQuestionTextCount; ++t) question.texts[t] = Cp1252ToUtf8(texts[t]);

@@ -4,6 +4,7 @@
 // builder's checks instead of being lost), the pictures' bytes, and the
 // manifest that the builder's own reader and writer agree on. Portable: no
 // windows.h.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,26 @@ enum HeaderText {
 };
 enum QuestionText { kTextAnswer, kTextAltAnswer, kTextThird, kTextHint, kTextSecondHint, kQuestionTextCount };
 
+// A picture file's bytes, shared by the quiz and the work done on it in the
+// background; a new picture is a new one, never a change of these.
+using PictureBytes = std::vector<unsigned char>;
+using SharedPicture = std::shared_ptr<const PictureBytes>;
+
 struct EditorQuestion {
-  std::string picture;                      // its file name in the quiz folder (UTF-8); empty: no picture
-  std::vector<unsigned char> pictureBytes;  // the file's bytes; empty when it could not be read
-  std::string texts[kQuestionTextCount];    // UTF-8, as typed
-  int thumbnail = -1;                       // the questions list's image for it, -1 for none
+  unsigned id = 0;                        // its own for as long as the editor runs (NewQuestionId)
+  std::string picture;                    // its file name in the quiz folder (UTF-8); empty: no picture
+  SharedPicture pictureBytes;             // the file's bytes; null when it could not be read
+  std::string texts[kQuestionTextCount];  // UTF-8, as typed
+  int thumbnail = -1;                     // the questions list's image for it, -1 while not made
 };
+
+// A number no other question of this run has.
+unsigned NewQuestionId();
+
+// Whether the question has a picture's bytes.
+inline bool HasPictureBytes(const EditorQuestion& question) {
+  return question.pictureBytes != nullptr && !question.pictureBytes->empty();
+}
 
 struct EditorQuiz {
   std::string texts[kHeaderTextCount];  // UTF-8, as typed

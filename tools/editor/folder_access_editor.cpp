@@ -1,13 +1,15 @@
 // The folder loader's access in quiz-editor.exe: the files of the quiz being
-// edited come from memory while a ServedFolder lives, others from disk
-// through wide Windows paths; pictures are decoded as the player decodes them
+// edited come from memory while a ServedFolder lives in the calling thread,
+// others from disk through wide Windows paths; pictures are decoded as
+// tools/windows/folder_access_windows.cpp decodes them for quiz-builder.exe
 // (JPEG, GIF and BMP through the COM picture service, PNG through the
-// player's own decoder). The problems list checks the whole quiz after each
-// change, so each distinct picture is decoded once and its result kept.
+// player's own decoder). The checks run after every pause in typing, so each
+// distinct picture is decoded once and its result kept, for both threads
+// that check or build.
 #include <windows.h>
 
-#include <cstring>
 #include <map>
+#include <mutex>
 #include <utility>
 
 #include "pictures/picture_loader.h"
@@ -20,12 +22,11 @@
 
 namespace {
 
-struct Served {
-  const unsigned char* bytes;
-  size_t size;
-};
-
-std::map<std::string, Served> servedFiles;
+// Each thread serves its own quiz: the window's thread builds, the background checks.
+thread_local std::map<std::string, SharedPicture> servedFiles;
+thread_local std::string servedManifestPath;
+thread_local const ComposedManifest* servedManifest = nullptr;
+thread_local int decodingDeferred = 0;
 
 struct Decoded {
   bool ok;
@@ -34,6 +35,7 @@ struct Decoded {
 };
 
 // Decoded pictures by size and FNV-1a hash of their bytes.
+std::mutex decodedLock;
 std::map<std::pair<size_t, unsigned long long>, Decoded> decodedPictures;
 
 unsigned long long HashBytes(const unsigned char* bytes, size_t size) {
@@ -56,32 +58,68 @@ Decoded Decode(const unsigned char* bytes, size_t size) {
 
 }  // namespace
 
-ServedFolder::ServedFolder(const std::string& folder, const ComposedManifest& manifest, const EditorQuiz& quiz) {
-  servedFiles.clear();
-  servedFiles[folder + "/" + kManifestName] = {reinterpret_cast<const unsigned char*>(manifest.text.data()),
-                                               manifest.text.size()};
+std::vector<ServedPicture> PicturesOf(const EditorQuiz& quiz) {
+  std::vector<ServedPicture> pictures;
   for (const EditorQuestion& question : quiz.questions) {
-    if (question.picture.empty() || question.pictureBytes.empty()) continue;  // a missing file is looked for on disk
-    servedFiles[folder + "/" + question.picture] = {question.pictureBytes.data(), question.pictureBytes.size()};
+    if (!question.picture.empty() && HasPictureBytes(question))
+      pictures.push_back({question.picture, question.pictureBytes});
   }
+  return pictures;
+}
+
+ServedFolder::ServedFolder(const std::string& folder, const ComposedManifest& manifest,
+                           const std::vector<ServedPicture>& pictures) {
+  servedFiles.clear();
+  servedManifestPath = folder + "/" + kManifestName;
+  servedManifest = &manifest;
+  // A picture without bytes is not served: the loader looks for it on disk and says it is missing.
+  for (const ServedPicture& picture : pictures) servedFiles[folder + "/" + picture.name] = picture.bytes;
 }
 
 ServedFolder::~ServedFolder() {
   servedFiles.clear();
+  servedManifestPath.clear();
+  servedManifest = nullptr;
+}
+
+DecodingDeferred::DecodingDeferred() {
+  ++decodingDeferred;
+}
+
+DecodingDeferred::~DecodingDeferred() {
+  --decodingDeferred;
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
+  if (servedManifest != nullptr && path == servedManifestPath) {
+    bytes.assign(servedManifest->text.begin(), servedManifest->text.end());
+    return true;
+  }
   const auto served = servedFiles.find(path);
   if (served == servedFiles.end()) return ReadWholeFileW(Wide(path), bytes);
-  bytes.assign(served->second.bytes, served->second.bytes + served->second.size);
+  bytes = *served->second;
   return true;
 }
 
 bool DecodeForPlayer(const unsigned char* bytes, size_t size, PictureInfo& info, std::string& why) {
+  if (decodingDeferred > 0) {
+    info = {IdentifyPicture(bytes, size), 0, 0};
+    return true;
+  }
   const std::pair<size_t, unsigned long long> key(size, HashBytes(bytes, size));
-  auto known = decodedPictures.find(key);
-  if (known == decodedPictures.end()) known = decodedPictures.emplace(key, Decode(bytes, size)).first;
-  info = known->second.info;
-  why = known->second.why;
-  return known->second.ok;
+  {
+    std::lock_guard<std::mutex> hold(decodedLock);
+    const auto known = decodedPictures.find(key);
+    if (known != decodedPictures.end()) {
+      info = known->second.info;
+      why = known->second.why;
+      return known->second.ok;
+    }
+  }
+  const Decoded decoded = Decode(bytes, size);  // outside the lock: the other thread goes on meanwhile
+  std::lock_guard<std::mutex> hold(decodedLock);
+  decodedPictures.emplace(key, decoded);
+  info = decoded.info;
+  why = decoded.why;
+  return decoded.ok;
 }

@@ -6,8 +6,11 @@
 // commdlg.h needs windows.h first.
 #include <commdlg.h>
 
+#include <memory>
+
 #include "common/quiz_format.h"
 #include "quiz/settings.h"
+#include "tools/editor/background.h"
 #include "tools/editor/editor.h"
 #include "tools/editor/editor_ids.h"
 #include "tools/windows/console.h"
@@ -18,6 +21,7 @@ namespace {
 int filling = 0;
 HBRUSH swatchBrush = nullptr;     // the panel colour, behind the swatch's text
 HBITMAP previewBitmap = nullptr;  // the chosen question's picture, fitted to the preview
+SIZE previewSize = {0, 0};        // the preview's size when its picture was asked for
 
 // A text field of the quiz (header >= 0) or of the chosen question (question >= 0).
 struct TextField {
@@ -276,15 +280,34 @@ void EnableQuestionControls() {
   EnableWindow(Control(IDC_CODE + IDC_LABEL_OFFSET), currentCode >= 0);
 }
 
+// The chosen question's picture, asked of the background work; the panel
+// colour alone until it comes.
 void ShowPreview() {
   if (previewBitmap != nullptr) DeleteObject(previewBitmap);
   previewBitmap = nullptr;
   RECT box;
   GetClientRect(Control(IDC_PREVIEW), &box);
-  if (currentQuestion >= 0) {
-    previewBitmap = FittedPicture(editorQuiz.questions[currentQuestion], box.right - 2, box.bottom - 2);
+  if (currentQuestion >= 0 && HasPictureBytes(editorQuiz.questions[currentQuestion])) {
+    const EditorQuestion& question = editorQuiz.questions[currentQuestion];
+    RequestPicture(kPreviewPicture, question.id, question.pictureBytes, box.right - 2, box.bottom - 2);
   }
   InvalidateRect(Control(IDC_PREVIEW), nullptr, FALSE);
+}
+
+// A decoded picture: kept when it is still the one to show.
+void OnPictureDecoded(PictureResult* decoded) {
+  std::unique_ptr<PictureResult> result(decoded);
+  const bool current = currentQuestion >= 0 && editorQuiz.questions[currentQuestion].id == result->question &&
+                       editorQuiz.questions[currentQuestion].pictureBytes == result->bytes;
+  if (result->use == kThumbnailPicture) {
+    OnThumbnailDecoded(*result);  // the list keeps its own copy
+  } else if (current) {
+    if (previewBitmap != nullptr) DeleteObject(previewBitmap);
+    previewBitmap = result->bitmap;
+    result->bitmap = nullptr;
+    InvalidateRect(Control(IDC_PREVIEW), nullptr, FALSE);
+  }
+  if (result->bitmap != nullptr) DeleteObject(result->bitmap);
 }
 
 void ShowCurrentQuestion() {
@@ -514,6 +537,8 @@ INT_PTR CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lPara
     case WM_CTLCOLORSTATIC: return OnStaticColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_DRAWITEM: return OnDrawPreview(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_TIMER: RunChecks(); return TRUE;  // the pause after an edit is over
+    case WM_APP_CHECKED: OnChecked(*std::unique_ptr<CheckResult>(reinterpret_cast<CheckResult*>(lParam))); return TRUE;
+    case WM_APP_PICTURE: OnPictureDecoded(reinterpret_cast<PictureResult*>(lParam)); return TRUE;
     case WM_DESTROY: OnPanelDestroy(); return FALSE;
     default: return FALSE;
   }
@@ -537,7 +562,12 @@ void LayOutPanel(int width, int height) {
   FillLastColumn(IDC_QUESTIONS, 3);
   FillLastColumn(IDC_CODES, 1);
   FillLastColumn(IDC_PROBLEMS, 2);
-  ShowPreview();
+  RECT preview;
+  GetClientRect(Control(IDC_PREVIEW), &preview);
+  if (preview.right != previewSize.cx || preview.bottom != previewSize.cy) {  // a picture of the new size
+    previewSize = {preview.right, preview.bottom};
+    ShowPreview();
+  }
 }
 
 SIZE PanelMinimumSize() {
@@ -609,6 +639,10 @@ std::string ControlText(int id) {
   std::wstring text(GetWindowTextLengthW(control) + 1, L'\0');
   GetWindowTextW(control, &text[0], static_cast<int>(text.size()));
   return Utf8(text.c_str());
+}
+
+void RedrawQuestion(int question) {
+  ListView_RedrawItems(Control(IDC_QUESTIONS), question, question);
 }
 
 void MoveQuestion(int step) {

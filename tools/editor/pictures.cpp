@@ -1,8 +1,10 @@
 // The quiz's pictures in the editor: decoded by the player's own routes (the
 // COM picture service for JPEG, GIF and BMP, the player's PNG decoder for
 // PNG), fitted with the player's FitBitmap for the thumbnails and the
-// preview; and new pictures, from the file dialog or dropped from Explorer,
-// each made a question.
+// preview, in the background; and new pictures, from the file dialog or
+// dropped from Explorer, each made a question. A file is taken when its
+// first bytes are a picture's: whether the player decodes it is the checks'
+// to say, in the problems list.
 #include <windows.h>
 // commdlg.h needs windows.h first.
 #include <commdlg.h>
@@ -11,7 +13,8 @@
 #include "pictures/picture_loader.h"
 #include "pictures/png_decoder.h"
 #include "pictures/png_windows.h"
-#include "tools/builder/folder_access.h"
+#include "tools/builder/picture_probe.h"
+#include "tools/editor/background.h"
 #include "tools/editor/editor.h"
 #include "tools/windows/console.h"
 #include "tools/windows/files.h"
@@ -20,8 +23,10 @@ namespace {
 
 constexpr DWORD kFileListSize = 32768;  // characters for the names the file dialog gives
 
+constexpr int kThumbnailPending = -3;  // asked of the background work
+
 // The picture at its own size, or null when it does not decode.
-HBITMAP DecodePicture(const std::vector<unsigned char>& bytes) {
+HBITMAP DecodePicture(const PictureBytes& bytes) {
   if (bytes.empty()) return nullptr;
   if (IdentifyPicture(bytes.data(), bytes.size()) != kPicturePng) {
     return DecodeWithPictureService(bytes.data(), static_cast<DWORD>(bytes.size()));
@@ -38,7 +43,7 @@ HBITMAP DecodePicture(const std::vector<unsigned char>& bytes) {
 }
 
 // The fitted picture centred on a thumbnail-sized bitmap of the list's colour.
-HBITMAP ThumbnailBitmap(HBITMAP fitted) {
+HBITMAP CentredThumbnail(HBITMAP fitted) {
   BITMAP description = {};
   GetObjectW(fitted, sizeof description, &description);
   HDC screen = GetDC(nullptr);
@@ -59,28 +64,28 @@ HBITMAP ThumbnailBitmap(HBITMAP fitted) {
   return thumbnail;
 }
 
-// Reads a picture file and checks that the player decodes it; false with the
-// builder's reason.
-bool ReadPicture(const std::wstring& path, std::vector<unsigned char>& bytes, std::string& why) {
+// Reads a picture file; false with the builder's reason when it cannot be
+// read or its first bytes are no picture's.
+bool ReadPicture(const std::wstring& path, PictureBytes& bytes, std::string& why) {
   if (!ReadWholeFileW(path, bytes)) {
     why = "fichier introuvable ou illisible";
     return false;
   }
+  if (IdentifyPicture(bytes.data(), bytes.size()) != kPictureUnknown) return true;
   PictureInfo info;
   std::string reason;
-  if (!DecodeForPlayer(bytes.data(), bytes.size(), info, reason)) {
-    why = "le lecteur ne sait pas la décoder (" + reason + ")";
-    return false;
-  }
-  return true;
+  ProbePictureHeader(bytes.data(), bytes.size(), info, reason);
+  why = "le lecteur ne sait pas la décoder (" + reason + ")";
+  return false;
 }
 
 // A name for a new picture that no other picture of the quiz has.
-std::string NewPictureName(const std::string& wanted, const std::vector<unsigned char>& bytes, int except) {
+std::string NewPictureName(const std::string& wanted, const PictureBytes& bytes, int except) {
   return FreePictureName(wanted, [&](const std::string& name) {
     for (size_t k = 0; k < editorQuiz.questions.size(); ++k) {
       const EditorQuestion& other = editorQuiz.questions[k];
-      if (static_cast<int>(k) != except && other.picture == name && other.pictureBytes != bytes) return true;
+      if (static_cast<int>(k) == except || other.picture != name) continue;
+      if (!HasPictureBytes(other) || *other.pictureBytes != bytes) return true;
     }
     return false;
   });
@@ -112,21 +117,35 @@ bool AskForPictures(std::vector<wchar_t>& names, bool several, const wchar_t* ti
 }  // namespace
 
 int ThumbnailOf(EditorQuestion& question) {
-  if (question.thumbnail != -1) return question.thumbnail;
-  HBITMAP fitted = FitBitmap(DecodePicture(question.pictureBytes), kThumbnailWidth, kThumbnailHeight);
-  question.thumbnail = kNoThumbnail;
-  if (fitted != nullptr) {
-    HBITMAP thumbnail = ThumbnailBitmap(fitted);
-    question.thumbnail = ImageList_Add(thumbnails, thumbnail, nullptr);
-    DeleteObject(thumbnail);
-    DeleteObject(fitted);
+  if (question.thumbnail == -1 && HasPictureBytes(question)) {
+    RequestPicture(kThumbnailPicture, question.id, question.pictureBytes, kThumbnailWidth, kThumbnailHeight);
+    question.thumbnail = kThumbnailPending;
+  } else if (question.thumbnail == -1) {
+    question.thumbnail = kNoThumbnail;
   }
-  return question.thumbnail;
+  return question.thumbnail >= 0 ? question.thumbnail : I_IMAGENONE;
 }
 
-HBITMAP FittedPicture(const EditorQuestion& question, int width, int height) {
+void OnThumbnailDecoded(const PictureResult& result) {
+  for (size_t k = 0; k < editorQuiz.questions.size(); ++k) {
+    EditorQuestion& question = editorQuiz.questions[k];
+    if (question.id != result.question || question.pictureBytes != result.bytes) continue;
+    question.thumbnail = result.bitmap != nullptr ? ImageList_Add(thumbnails, result.bitmap, nullptr) : kNoThumbnail;
+    RedrawQuestion(static_cast<int>(k));
+  }
+}
+
+HBITMAP ThumbnailBitmap(const PictureBytes& bytes) {
+  HBITMAP fitted = FitBitmap(DecodePicture(bytes), kThumbnailWidth, kThumbnailHeight);
+  if (fitted == nullptr) return nullptr;
+  HBITMAP thumbnail = CentredThumbnail(fitted);
+  DeleteObject(fitted);
+  return thumbnail;
+}
+
+HBITMAP FittedPicture(const PictureBytes& bytes, int width, int height) {
   if (width <= 0 || height <= 0) return nullptr;
-  return FitBitmap(DecodePicture(question.pictureBytes), width, height);
+  return FitBitmap(DecodePicture(bytes), width, height);
 }
 
 void AddPictureFiles(const std::vector<std::wstring>& paths) {
@@ -138,13 +157,16 @@ void AddPictureFiles(const std::vector<std::wstring>& paths) {
       ++tooMany;
       continue;
     }
-    EditorQuestion question;
+    std::shared_ptr<PictureBytes> bytes = std::make_shared<PictureBytes>();
     std::string why;
-    if (!ReadPicture(path, question.pictureBytes, why)) {
+    if (!ReadPicture(path, *bytes, why)) {
       refused += "« " + name + " » : " + why + "\n";
       continue;
     }
-    question.picture = NewPictureName(name, question.pictureBytes, -1);
+    EditorQuestion question;
+    question.id = NewQuestionId();
+    question.picture = NewPictureName(name, *bytes, -1);
+    question.pictureBytes = bytes;
     question.texts[kTextAnswer] = GuessAnswer(name);
     if (first < 0) first = static_cast<int>(editorQuiz.questions.size());
     editorQuiz.questions.push_back(question);
@@ -178,15 +200,15 @@ void ChooseReplacementPicture() {
   if (!AskForPictures(names, false, title.c_str())) return;
   const std::wstring path = names.data();
   EditorQuestion& question = editorQuiz.questions[currentQuestion];
-  std::vector<unsigned char> bytes;
+  std::shared_ptr<PictureBytes> bytes = std::make_shared<PictureBytes>();
   std::string why;
   const std::string name = LastPathPart(Utf8(path.c_str()));
-  if (!ReadPicture(path, bytes, why)) {
+  if (!ReadPicture(path, *bytes, why)) {
     MessageBoxW(frameWindow, Wide("« " + name + " » : " + why).c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
     return;
   }
-  question.picture = NewPictureName(name, bytes, currentQuestion);
-  question.pictureBytes.swap(bytes);
+  question.picture = NewPictureName(name, *bytes, currentQuestion);
+  question.pictureBytes = bytes;
   question.thumbnail = -1;
   if (question.texts[kTextAnswer].empty()) question.texts[kTextAnswer] = GuessAnswer(name);
   const int chosen = currentQuestion;

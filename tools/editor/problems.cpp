@@ -1,12 +1,10 @@
 // The problems list: the builder's own checks (LoadQuizFolder, then
-// PackQuizResources, as its build runs them) on the quiz in memory, run once
-// the author pauses, each problem in the builder's words and leading to the
-// field it is about.
+// PackQuizResources, as its build runs them) on the quiz in memory, run in
+// the background once the author pauses, each problem in the builder's
+// words and leading to the field it is about.
 #include <algorithm>
-#include <memory>
 
-#include "tools/builder/manifest.h"
-#include "tools/builder/quiz_resources.h"
+#include "tools/editor/background.h"
 #include "tools/editor/editor.h"
 #include "tools/editor/editor_ids.h"
 #include "tools/editor/served_folder.h"
@@ -27,6 +25,8 @@ struct Problem {
 };
 
 std::vector<Problem> problems;
+unsigned checkGeneration = 0;  // of the checks last asked for
+const wchar_t kChecking[] = L"vérification en cours…";
 
 // Where a field of the manifest is typed in the editor.
 struct FieldPlace {
@@ -118,6 +118,12 @@ void ShowSummary(const Report& report) {
   SetDlgItemTextW(panelWindow, IDC_PROBLEM_SUMMARY, Wide(summary).c_str());
 }
 
+void ShowProblems() {
+  HWND list = GetDlgItem(panelWindow, IDC_PROBLEMS);
+  ListView_SetItemCountEx(list, static_cast<int>(problems.size()), 0);
+  InvalidateRect(list, nullptr, TRUE);
+}
+
 void GiveText(NMLVDISPINFOW* info, const std::wstring& text) {
   if (!(info->item.mask & LVIF_TEXT) || info->item.cchTextMax <= 0) return;
   lstrcpynW(info->item.pszText, text.c_str(), info->item.cchTextMax);
@@ -142,25 +148,25 @@ void ScheduleChecks() {
 
 void RunChecks() {
   KillTimer(panelWindow, kCheckTimer);
-  const ComposedManifest manifest = ComposeManifest(editorQuiz, kManifestComment);
   const std::string folder = quizFolder.empty() ? kUnsavedFolder : Utf8(quizFolder.c_str());
-  Report report;
-  {
-    ServedFolder served(folder, manifest, editorQuiz);
-    std::unique_ptr<QuizFolder> loaded(new QuizFolder);
-    Bytes payload, codes;
-    if (LoadQuizFolder(folder, *loaded, report))
-      PackQuizResources(loaded->source, kManifestName, payload, codes, report);
-  }
+  RequestChecks(++checkGeneration, folder, ComposeManifest(editorQuiz, kManifestComment), PicturesOf(editorQuiz));
+}
+
+void OnChecked(const CheckResult& result) {
+  if (result.generation != checkGeneration) return;  // the quiz has changed since: newer checks are coming
   problems.clear();
-  for (const Diagnostic& diagnostic : report.items) problems.push_back(ProblemOf(diagnostic, manifest));
+  for (const Diagnostic& diagnostic : result.report.items) problems.push_back(ProblemOf(diagnostic, result.manifest));
   // Errors first, each kind in the order found, as the command line lists them.
   std::stable_sort(problems.begin(), problems.end(),
                    [](const Problem& a, const Problem& b) { return a.error && !b.error; });
-  HWND list = GetDlgItem(panelWindow, IDC_PROBLEMS);
-  ListView_SetItemCountEx(list, static_cast<int>(problems.size()), 0);
-  InvalidateRect(list, nullptr, TRUE);
-  ShowSummary(report);
+  ShowProblems();
+  ShowSummary(result.report);
+}
+
+void ShowChecking() {
+  problems.clear();
+  ShowProblems();
+  SetDlgItemTextW(panelWindow, IDC_PROBLEM_SUMMARY, kChecking);
 }
 
 void CreateProblemColumns(HWND list) {

@@ -12,6 +12,7 @@
 #include <ole2.h>
 #include <shellapi.h>
 
+#include "tools/editor/background.h"
 #include "tools/editor/editor.h"
 #include "tools/editor/editor_ids.h"
 
@@ -59,15 +60,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   thumbnails = ImageList_Create(kThumbnailWidth, kThumbnailHeight, ILC_COLOR24, 16, 16);
   int result = 1;
   if (RegisterFrameClass(instance) && CreateFrame(instance) != nullptr) {
+    StartBackgroundWork(panelWindow);
     ClearEditorQuiz(editorQuiz);
     ShowQuiz();
     UpdateCaption();
+    ShowChecking();
     RunChecks();
     ShowWindow(frameWindow, show);
     UpdateWindow(frameWindow);
     OpenCommandLineQuiz();
     result = RunMessageLoop(LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_EDITOR_KEYS)));
   }
+  StopBackgroundWork();
   RemoveTrialFiles();
   ImageList_Destroy(thumbnails);
   if (SUCCEEDED(com)) OleUninitialize();

@@ -114,14 +114,18 @@ bool OpenQuizFolder(const std::wstring& folder) {
     return false;
   }
   std::unique_ptr<QuizFolder> loaded(new QuizFolder);
-  Report report;
-  LoadQuizFolder(Utf8(folder.c_str()), *loaded, report);
+  Report report;  // the checks that follow find it all again, on the quiz as it is read
+  {
+    DecodingDeferred deferred;
+    LoadQuizFolder(Utf8(folder.c_str()), *loaded, report);
+  }
   EditorQuizFromFolder(*loaded, editorQuiz);
   ImageList_RemoveAll(thumbnails);
   quizFolder = folder;
   quizChanged = false;
   ShowQuiz();
   UpdateCaption();
+  ShowChecking();
   RunChecks();
   SetStatus(L"Ouvert : " + folder);
   return true;
@@ -153,15 +157,16 @@ bool HoldsBytes(const std::wstring& path, const std::vector<unsigned char>& byte
 bool CopyPictures(const std::wstring& folder, std::wstring& failure) {
   for (size_t k = 0; k < editorQuiz.questions.size(); ++k) {
     EditorQuestion& question = editorQuiz.questions[k];
-    if (question.picture.empty() || question.pictureBytes.empty()) continue;
-    if (HoldsBytes(folder + L"\\" + Wide(question.picture), question.pictureBytes)) continue;
+    if (question.picture.empty() || !HasPictureBytes(question)) continue;
+    const PictureBytes& bytes = *question.pictureBytes;
+    if (HoldsBytes(folder + L"\\" + Wide(question.picture), bytes)) continue;
     question.picture = FreePictureName(question.picture, [&](const std::string& name) {
       const std::wstring path = folder + L"\\" + Wide(name);
-      return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES && !HoldsBytes(path, question.pictureBytes);
+      return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES && !HoldsBytes(path, bytes);
     });
     const std::wstring path = folder + L"\\" + Wide(question.picture);
     if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) continue;  // the same picture, under that name
-    if (!WriteNewFile(path, question.pictureBytes.data(), question.pictureBytes.size(), CREATE_NEW)) {
+    if (!WriteNewFile(path, bytes.data(), bytes.size(), CREATE_NEW)) {
       failure = L"impossible d'écrire l'image « " + Wide(question.picture) + L" » dans le dossier";
       return false;
     }
@@ -256,6 +261,7 @@ void NewQuiz() {
   quizChanged = false;
   ShowQuiz();
   UpdateCaption();
+  ShowChecking();
   RunChecks();
   SetStatus(L"Nouveau quiz : ajoutez des images (une question par image).");
 }
@@ -303,7 +309,7 @@ void ChooseWhereToBuild() {
   if (target.empty()) return;
   const ComposedManifest manifest = ComposeManifest(editorQuiz, kManifestComment);
   const std::string folder = quizFolder.empty() ? kUnsavedFolder : Utf8(quizFolder.c_str());
-  ServedFolder served(folder, manifest, editorQuiz);
+  ServedFolder served(folder, manifest, PicturesOf(editorQuiz));
   const CommandRun run = RunBuilderCommand([&] { return BuildCommand(folder, Utf8(target.c_str()), false); });
   if (run.exitCode != kExitDone) {
     Tell(L"Le quiz n'est pas créé :\n\n" + run.report, MB_ICONERROR);
@@ -330,7 +336,7 @@ void TryQuiz() {
   {
     const ComposedManifest manifest = ComposeManifest(editorQuiz, kManifestComment);
     const std::string source = quizFolder.empty() ? kUnsavedFolder : Utf8(quizFolder.c_str());
-    ServedFolder served(source, manifest, editorQuiz);
+    ServedFolder served(source, manifest, PicturesOf(editorQuiz));
     const CommandRun run = RunBuilderCommand([&] { return BuildCommand(source, Utf8(target.c_str()), false); });
     if (run.exitCode != kExitDone) {
       Tell(L"Le quiz ne peut pas être essayé :\n\n" + run.report, MB_ICONERROR);

@@ -2,6 +2,7 @@
 
 #include <ole2.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -29,9 +30,13 @@ struct PictureTask {
   int width, height;
 };
 
+constexpr auto kEndingWait = std::chrono::seconds(2);
+
 std::mutex lock;
-std::condition_variable wake;
+std::condition_variable wake;   // work to do, or the end
+std::condition_variable ended;  // the thread is done
 bool stopping = false;
+bool finished = false;
 std::unique_ptr<CheckTask> pendingCheck;
 std::deque<PictureTask> pendingPictures;
 std::thread worker;
@@ -89,6 +94,9 @@ void Work() {
     }
   }
   if (SUCCEEDED(com)) CoUninitialize();
+  std::lock_guard<std::mutex> hold(lock);
+  finished = true;
+  ended.notify_all();
 }
 
 }  // namespace
@@ -98,13 +106,21 @@ void StartBackgroundWork(HWND window) {
   worker = std::thread(Work);
 }
 
-void StopBackgroundWork() {
+bool StopBackgroundWork() {
+  if (!worker.joinable()) return true;
+  bool done;
   {
-    std::lock_guard<std::mutex> hold(lock);
+    std::unique_lock<std::mutex> hold(lock);
     stopping = true;
+    wake.notify_all();
+    done = ended.wait_for(hold, kEndingWait, [] { return finished; });
   }
-  wake.notify_all();
-  if (worker.joinable()) worker.join();
+  if (done) {
+    worker.join();
+  } else {
+    worker.detach();
+  }
+  return done;
 }
 
 void RequestChecks(unsigned generation, const std::string& folder, const ComposedManifest& manifest,

@@ -34,10 +34,12 @@ struct PictureResult {
   HBITMAP bitmap;       // fitted into the size asked (a thumbnail: centred on one of its own size); null: no picture
 };
 
-// Starts the thread, which posts its results to `receiver`; Stop ends it,
-// waiting for the work it is doing.
+// Starts the thread, which posts its results to `receiver`.
 void StartBackgroundWork(HWND receiver);
-void StopBackgroundWork();
+// Asks the thread to end and waits a little for the work it is doing; false
+// when it is still at it (checking many large photos takes a while), and the
+// program then ends without waiting for it, with ExitProcess.
+bool StopBackgroundWork();
 
 // The builder's checks of this quiz, in place of any asked before and not begun.
 void RequestChecks(unsigned generation, const std::string& folder, const ComposedManifest& manifest,

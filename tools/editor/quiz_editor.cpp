@@ -71,9 +71,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     OpenCommandLineQuiz();
     result = RunMessageLoop(LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_EDITOR_KEYS)));
   }
-  StopBackgroundWork();
+  const bool stopped = StopBackgroundWork();
   RemoveTrialFiles();
   ImageList_Destroy(thumbnails);
   if (SUCCEEDED(com)) OleUninitialize();
+  // Checks still running use the program's values: they end with the process, before those are destroyed.
+  if (!stopped) ExitProcess(static_cast<UINT>(result));
   return result;
 }

@@ -41,7 +41,9 @@ CommandRun RunBuilderCommand(const std::function<int()>& command) {
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE), errors = GetStdHandle(STD_ERROR_HANDLE);
   SetStdHandle(STD_OUTPUT_HANDLE, file);
   SetStdHandle(STD_ERROR_HANDLE, file);
+  const HCURSOR cursor = SetCursor(LoadCursorA(nullptr, IDC_WAIT));  // a build of large photos takes a while
   run.exitCode = command();
+  SetCursor(cursor);
   SetStdHandle(STD_OUTPUT_HANDLE, output);
   SetStdHandle(STD_ERROR_HANDLE, errors);
   const DWORD size = SetFilePointer(file, 0, nullptr, FILE_CURRENT);

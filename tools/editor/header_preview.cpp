@@ -9,6 +9,7 @@
 
 #include "common/header_layout.h"
 #include "common/quiz_format.h"
+#include "quiz/player_fonts.h"
 #include "tools/editor/editor.h"
 #include "tools/windows/console.h"
 
@@ -33,15 +34,6 @@ LayoutBox HeaderPanel() {
   RECT frame = {0, 0, 0, 0};
   AdjustWindowRectEx(&frame, kMainWindowStyle | WS_CAPTION, FALSE, 0);
   return HeaderPanelBox(kMainWindowWidth - (frame.right - frame.left));
-}
-
-HFONT CreateFontOf(const FontShape& shape) {
-  LOGFONTW description = {};
-  description.lfHeight = shape.height;
-  description.lfWeight = shape.weight;
-  description.lfItalic = shape.italic ? 1 : 0;
-  description.lfUnderline = shape.underline ? 1 : 0;
-  return CreateFontIndirectW(&description);
 }
 
 RECT At(const LayoutBox& box) {
@@ -104,9 +96,9 @@ void PaintHeader(HDC dc, int width) {
   const std::string address =
       editorQuiz.texts[kTextWebAddress].empty() ? QUIZ_WEB_ADDRESS : editorQuiz.texts[kTextWebAddress];
   HGDIOBJ guiFont = GetStockObject(DEFAULT_GUI_FONT);
-  HFONT titleFont = CreateFontOf(kTitleFont);
-  HFONT scoreFont = CreateFontOf(kScoreFont);
-  HFONT linkFont = CreateFontOf(LinkFontFor(kHeaderLinkStart.height));
+  HFONT titleFont = CreatePlayerFont(kTitleFont);
+  HFONT scoreFont = CreatePlayerFont(kScoreFont);
+  HFONT linkFont = CreatePlayerFont(LinkFontFor(kHeaderLinkStart.height));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   DrawLabel(dc, scoreFont, score, kHeaderScoreBox, DT_CENTER);

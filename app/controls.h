@@ -3,7 +3,7 @@
 // Both panels create their controls from such tables.
 #include <windows.h>
 
-struct ControlSpec {
+struct ControlEntry {
   int id;
   const char* className;
   DWORD style;
@@ -12,4 +12,4 @@ struct ControlSpec {
 
 // Creates `item` as a child of `panel` (no extended style, the program's
 // instance) with `text`, which may be null.
-HWND CreateControl(HWND panel, const ControlSpec& item, const char* text);
+HWND CreateControl(HWND panel, const ControlEntry& item, const char* text);

@@ -23,12 +23,12 @@ constexpr COLORREF kLinkColor = RGB(50, 50, 255);
 constexpr DWORD kLabelStyle = WS_CHILD | WS_VISIBLE;
 
 // A line of the control table at a shared place.
-constexpr ControlSpec At(int id, const char* className, DWORD style, LayoutBox box) {
+constexpr ControlEntry At(int id, const char* className, DWORD style, LayoutBox box) {
   return {id, className, style, box.x, box.y, box.width, box.height};
 }
 
 // In creation order; the texts and fonts are chosen in CreateHeaderControls.
-constexpr ControlSpec kControls[] = {
+constexpr ControlEntry kControls[] = {
     At(IDC_LINK, "Static", kLabelStyle | SS_NOTIFY, kHeaderLinkStart),
     At(IDC_BY_LABEL, "Static", kLabelStyle, kHeaderByLabelStart),
     At(IDC_AUTHOR, "Static", kLabelStyle, kHeaderAuthorStart),
@@ -52,7 +52,7 @@ void CreateHeaderControls(HWND dialog) {
   char score[32];
   std::snprintf(score, sizeof score, " 0 / %d", quiz.questionCount);
   HGDIOBJ guiFont = GetStockObject(DEFAULT_GUI_FONT);
-  for (const ControlSpec& item : kControls) {
+  for (const ControlEntry& item : kControls) {
     const char* text = "";
     switch (item.id) {
       case IDC_LINK: text = quiz.webAddress; break;

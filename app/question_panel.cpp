@@ -26,24 +26,24 @@ constexpr UINT WM_APP_ANSWERS_UNREAD = WM_APP + 1;
 // What the failed read was, until the message above is shown.
 AnswersResult unreadAnswers;
 
-constexpr ControlSpec kPicture = {
+constexpr ControlEntry kPicture = {
     IDC_PICTURE,      "STATIC",         WS_CHILD | WS_VISIBLE | WS_BORDER | SS_BITMAP | SS_CENTERIMAGE, 5, 5,
     kPictureBoxWidth, kPictureBoxHeight};
-constexpr ControlSpec kPrevButton = {
+constexpr ControlEntry kPrevButton = {
     IDC_PREV_BUTTON, "BUTTON", WS_CHILD | WS_VISIBLE | WS_BORDER | BS_PUSHBUTTON, 5, 490, 60, 20};
-constexpr ControlSpec kAnswerBox = {
+constexpr ControlEntry kAnswerBox = {
     IDC_ANSWER_BOX, "EDIT", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_CENTER | ES_AUTOHSCROLL, 170, 490, 230, 20};
-constexpr ControlSpec kVerdict = {
+constexpr ControlEntry kVerdict = {
     IDC_VERDICT, "STATIC", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_CENTER | SS_CENTERIMAGE, 410, 490, 100, 20};
-constexpr ControlSpec kNextButton = {
+constexpr ControlEntry kNextButton = {
     IDC_NEXT_BUTTON, "BUTTON", WS_CHILD | WS_VISIBLE | WS_BORDER | BS_PUSHBUTTON, 585, 490, 60, 20};
-constexpr ControlSpec kPictureList = {IDC_PICTURE_LIST,
-                                      "combobox",
-                                      WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_DISABLENOSCROLL,
-                                      170,
-                                      515,
-                                      230,
-                                      150};
+constexpr ControlEntry kPictureList = {IDC_PICTURE_LIST,
+                                       "combobox",
+                                       WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_DISABLENOSCROLL,
+                                       170,
+                                       515,
+                                       230,
+                                       150};
 
 bool HasQuestions() {
   return quizDocument->questionCount > 0;

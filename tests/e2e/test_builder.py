@@ -87,7 +87,7 @@ class WordProcessorBlanks(panel.PanelTest):
     def test_answers_ended_with_no_break_spaces_are_found_typed_plain(self):
         (self.directory / "construit").mkdir()
         self.player = self.directory / "construit" / "insectes.exe"
-        run = run_builder("build", windows_path(FIXTURES / "special_blanks"), windows_path(self.player))
+        run = run_builder("build", windows_path(FIXTURES / "unicode_blanks"), windows_path(self.player))
         self.assertEqual(0, run.returncode, run.stdout + run.stderr)
         self.open_quiz()
         self.type_answer("abeille")

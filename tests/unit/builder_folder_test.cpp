@@ -549,8 +549,8 @@ TEST(BuilderFolder, BrokenUtf16LineIsRefusedWithItsLine) {
 // A word processor's blanks count as spaces around keys, section names and
 // values (the picture name too); inside a text they stay; around an answer
 // they are dropped with a warning.
-TEST(BuilderFolder, SpecialBlanksAroundKeysAndValuesAreSpaces) {
-  Loaded loaded = Load(Fixture("special_blanks"));
+TEST(BuilderFolder, UnicodeBlanksAroundKeysAndValuesAreSpaces) {
+  Loaded loaded = Load(Fixture("unicode_blanks"));
   ASSERT_TRUE(loaded.ok) << AllMessages(loaded.report);
   const QuizSource& s = loaded.quiz->source;
   EXPECT_STREQ("Les insectes", s.title);
@@ -575,9 +575,9 @@ TEST(BuilderFolder, SpecialBlanksAroundKeysAndValuesAreSpaces) {
   EXPECT_EQ(2, loaded.report.warnings) << AllMessages(loaded.report);
 }
 
-// Values with special blanks at their ends, kept between quotes, are quoted
+// Values with Unicode blanks at their ends, kept between quotes, are quoted
 // again by the writer and read back whole.
-TEST(BuilderFolder, WrittenManifestQuotesSpecialBlanks) {
+TEST(BuilderFolder, WrittenManifestQuotesUnicodeBlanks) {
   const std::string manifest =
       "titre : \"\xC2\xA0Les insectes\xC2\xA0\"\n[question]\nréponse : \"ABEILLE\xC2\xA0\"\n[codes]\ncode : 1\n";
   std::unique_ptr<QuizSource> source = std::make_unique<QuizSource>();

@@ -335,7 +335,7 @@ TEST_F(BuilderRun, EachKindOfManifestIsToldAsTheAuthorReadsIt) {
       {"not_utf8", 1,
        "quiz.txt, ligne 1 : erreur : la ligne n'est pas en UTF-8 (enregistrez le fichier en UTF-8)\n"
        "quiz.txt, ligne 2 : attention : la question 1 n'a pas d'« image » : le lecteur n'affichera rien\n"},
-      {"special_blanks", 0,
+      {"unicode_blanks", 0,
        "quiz.txt : attention : des espaces insécables ou fines autour des réponses sont enlevées : laissées, elles "
        "empêcheraient de trouver ces réponses (le lecteur n'enlève que les espaces ordinaires autour de ce que tape le "
        "joueur) : question 1 (ligne 7, U+00A0), question 2 (ligne 11, U+202F)\n"},

@@ -12,8 +12,8 @@
 //   [question]              starts the next question
 //   [codes]                 starts the reward codes
 //   clé : valeur            a field; blanks around the key and the value are
-//                           dropped, the special ones of word processors too
-//                           (IsSpecialBlank); a value written between double
+//                           dropped, the Unicode ones of word processors too
+//                           (IsUnicodeBlank); a value written between double
 //                           quotes keeps them ("  x " is the text of four
 //                           characters)
 // Keys are matched without regard to case, accents or repeated blanks.
@@ -34,10 +34,10 @@ constexpr char kManifestName[] = "quiz.txt";
 // is added to `report`, naming `manifestName` and the line; checks on the
 // texts themselves are included (code page, "|", CR in a code, length), and so
 // are the counts (more than kMaxQuestions questions, fewer codes than
-// questions). Answers a player could hardly type get warnings: a special
+// questions). Answers a player could hardly type get warnings: a Unicode
 // blank dropped around one, spaces kept around one, a typographic character
 // a French keyboard lacks (with the plain one to write), an accented or
-// special letter. Returns true when no error was added. Pictures are not
+// unusual letter. Returns true when no error was added. Pictures are not
 // looked at.
 bool ParseManifest(const unsigned char* bytes, size_t size, const char* manifestName, QuizSource& source,
                    Report& report);

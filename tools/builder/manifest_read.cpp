@@ -22,7 +22,7 @@ struct ManifestReader {
   bool answerGiven[kMaxQuestions] = {};
   SourceQuestion ignored;  // fields of questions past the 96th go here
   TextEncoding encoding = kEncodingUtf8;
-  unsigned droppedBlank = 0;  // the first special blank dropped around the value being read, or 0
+  unsigned droppedBlank = 0;  // the first Unicode blank dropped around the value being read, or 0
 };
 
 std::string Where(const ManifestReader& reader, int line) {
@@ -43,7 +43,7 @@ void AnswerWarning(ManifestReader& reader, const std::string& text, const std::s
 
 // "« ’ » (U+2019)", or for a blank its name: "l'espace insécable (U+00A0)".
 std::string NameOf(unsigned codePoint) {
-  if (IsSpecialBlank(codePoint)) return SpecialBlankName(codePoint);
+  if (IsUnicodeBlank(codePoint)) return UnicodeBlankName(codePoint);
   std::string character;
   AppendUtf8(character, codePoint);
   return "« " + character + " » (" + CodePointName(codePoint) + ")";
@@ -52,7 +52,7 @@ std::string NameOf(unsigned codePoint) {
 // What to write instead of a character outside code page 1252 that has a
 // plain one: the blanks and hyphens of word processors. Empty for the others.
 std::string PlainInsteadOf(unsigned codePoint) {
-  if (IsSpecialBlank(codePoint)) return "une espace ordinaire";
+  if (IsUnicodeBlank(codePoint)) return "une espace ordinaire";
   if (codePoint == 0x2010 || codePoint == 0x2011 || codePoint == 0x2212) return "« - »";
   return "";
 }
@@ -73,7 +73,7 @@ bool ConvertText(ManifestReader& reader, const std::string& value, bool isCode, 
   }
   if (converted < 0) {
     const std::string plain = PlainInsteadOf(refused);
-    LineError(reader, (IsSpecialBlank(refused) ? "" : "le caractère ") + NameOf(refused) +
+    LineError(reader, (IsUnicodeBlank(refused) ? "" : "le caractère ") + NameOf(refused) +
                           " n'existe pas dans le jeu de caractères du lecteur (Windows-1252)" +
                           (plain.empty() ? "" : " : écrivez " + plain));
     return false;
@@ -304,7 +304,7 @@ void WarnAboutAnswer(ManifestReader& reader, const char* answer) {
   if (reader.droppedBlank != 0) {
     AnswerWarning(
         reader,
-        SpecialBlankName(reader.droppedBlank) +
+        UnicodeBlankName(reader.droppedBlank) +
             " autour de la réponse est enlevée : laissée, elle empêcherait de trouver la réponse (le lecteur "
             "n'enlève que les espaces ordinaires autour de ce que tape le joueur)",
         "des espaces insécables ou fines autour des réponses sont enlevées : laissées, elles empêcheraient de "

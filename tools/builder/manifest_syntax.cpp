@@ -38,11 +38,11 @@ size_t BlankLengthAt(const std::string& text, size_t i) {
   if (text[i] == ' ' || text[i] == '\t') return 1;
   size_t next = i;
   unsigned codePoint;
-  return NextCodePoint(text, &next, &codePoint) && IsSpecialBlank(codePoint) ? next - i : 0;
+  return NextCodePoint(text, &next, &codePoint) && IsUnicodeBlank(codePoint) ? next - i : 0;
 }
 
-// The first special blank among the blanks from text[i] on, 0 when none.
-unsigned FirstSpecialBlank(const std::string& text, size_t i) {
+// The first Unicode blank among the blanks from text[i] on, 0 when none.
+unsigned FirstUnicodeBlank(const std::string& text, size_t i) {
   for (size_t blank; i < text.size() && (blank = BlankLengthAt(text, i)) > 0; i += blank) {
     size_t next = i;
     unsigned codePoint;
@@ -51,7 +51,7 @@ unsigned FirstSpecialBlank(const std::string& text, size_t i) {
   return 0;
 }
 
-// The key with every special blank made a space.
+// The key with every Unicode blank made a space.
 std::string PlainBlanks(const std::string& text) {
   std::string plain;
   for (size_t i = 0; i < text.size();) {
@@ -64,11 +64,11 @@ std::string PlainBlanks(const std::string& text) {
 
 }  // namespace
 
-bool IsSpecialBlank(unsigned codePoint) {
+bool IsUnicodeBlank(unsigned codePoint) {
   return codePoint == 0xA0 || codePoint == 0x2007 || codePoint == 0x2009 || codePoint == 0x202F;
 }
 
-std::string SpecialBlankName(unsigned codePoint) {
+std::string UnicodeBlankName(unsigned codePoint) {
   const char* name = codePoint == 0xA0     ? "l'espace insécable"
                      : codePoint == 0x202F ? "l'espace fine insécable"
                      : codePoint == 0x2009 ? "l'espace fine"
@@ -97,7 +97,7 @@ std::string FoldKey(const std::string& key) {
   return folded;
 }
 
-std::string TrimBlanks(const std::string& text, unsigned* special) {
+std::string TrimBlanks(const std::string& text, unsigned* unicodeBlank) {
   size_t start = text.size(),
          end = text.size();  // the text kept: from its first character that is no blank to the last
   for (size_t i = 0, blank; i<text.size(); i += blank> 0 ? blank : 1) {
@@ -106,15 +106,15 @@ std::string TrimBlanks(const std::string& text, unsigned* special) {
     if (start == text.size()) start = i;
     end = i + 1;
   }
-  if (special != nullptr) {
-    *special = FirstSpecialBlank(text, 0);                       // before the text
-    if (*special == 0) *special = FirstSpecialBlank(text, end);  // after it
+  if (unicodeBlank != nullptr) {
+    *unicodeBlank = FirstUnicodeBlank(text, 0);                            // before the text
+    if (*unicodeBlank == 0) *unicodeBlank = FirstUnicodeBlank(text, end);  // after it
   }
   return text.substr(start, end - start);
 }
 
-std::string Unquote(const std::string& raw, unsigned* special) {
-  std::string value = TrimBlanks(raw, special);
+std::string Unquote(const std::string& raw, unsigned* unicodeBlank) {
+  std::string value = TrimBlanks(raw, unicodeBlank);
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
   return value;
 }

@@ -41,7 +41,7 @@ extern const KeyName kKeys[kKeyCount];
 // The key as the writer spells it: "réponses par question".
 const char* WrittenKey(Key key);
 
-// A key in lower case without accents, blanks (special ones too) collapsed:
+// A key in lower case without accents, blanks (Unicode ones too) collapsed:
 // "Réponses  par question" gives "reponses par question". Empty when the key
 // is not code page 1252.
 std::string FoldKey(const std::string& key);
@@ -50,17 +50,17 @@ std::string FoldKey(const std::string& key);
 // colon or after a word: the no-break space U+00A0, the figure space U+2007,
 // the thin space U+2009 and the narrow no-break space U+202F. Around keys and
 // values they count as spaces.
-bool IsSpecialBlank(unsigned codePoint);
+bool IsUnicodeBlank(unsigned codePoint);
 // "l'espace insécable (U+00A0)".
-std::string SpecialBlankName(unsigned codePoint);
+std::string UnicodeBlankName(unsigned codePoint);
 
-// The text (UTF-8) without the blanks around it: spaces, tabs and special
-// blanks. *special, when not null, gets the first special blank dropped, or 0.
-std::string TrimBlanks(const std::string& text, unsigned* special = nullptr);
+// The text (UTF-8) without the blanks around it: spaces, tabs and Unicode
+// blanks. *unicodeBlank, when not null, gets the first Unicode blank dropped, or 0.
+std::string TrimBlanks(const std::string& text, unsigned* unicodeBlank = nullptr);
 
 // The value as written: blanks around it dropped, or the text between its
-// quotes. *special as for TrimBlanks.
-std::string Unquote(const std::string& raw, unsigned* special = nullptr);
+// quotes. *unicodeBlank as for TrimBlanks.
+std::string Unquote(const std::string& raw, unsigned* unicodeBlank = nullptr);
 
 // A value that Unquote would not give back as written: blanks around it, a
 // final CR (the reader takes it for the line end's), or quotes around it.

@@ -65,38 +65,68 @@ constexpr uint32_t kDistanceTableSize =
     (1u << kDistanceTableBits) + kDistanceSymbols * (1u << (kMaxCodeBits - kDistanceTableBits));
 constexpr uint32_t kCodeLengthTableSize = 1u << kCodeLengthTableBits;
 
-// A table entry: bits 0-4 the bits to consume, the code's and its extra
-// bits' together (at most 15 + 13, and bit 5 stays clear, so the entry itself
-// is a shift count for both word sizes), bits 6-9 the code's bits, bits 10-13
-// the extra bits that follow the code, bits 14-16 the kind, bits 17-31 the
-// value (literal byte, base length or distance, code length symbol, or
-// second-level table start; for a second-level pointer the extra field holds
-// that table's bits). One shift consumes a code and its extra bits; their
-// value is read from the bits as they were before it.
-enum EntryKind : uint32_t { kLiteral = 0, kMatch = 1, kEndOfBlock = 2, kSubtable = 3, kNoCode = 4 };
-constexpr uint32_t kNoCodeEntry = kNoCode << 14;
+// A table entry, laid out so that the hot loop tests a kind with one
+// instruction and reads a field with one shift:
+//   bits 0-4    the bits to consume, the code's and its extra bits' together
+//               (at most 15 + 13); bit 5 stays clear, so the entry itself is a
+//               shift count for both word sizes. For a second-level pointer:
+//               that table's bits.
+//   bit 6       a second-level pointer
+//   bit 7       no symbol to emit: the end of the block (value 1) or no code (value 0)
+//   bits 8-12   the code's own bits (bit 12 and bit 13 stay clear); for a
+//               whole value, all the bits to consume
+//   bit 14      a length or distance whose value is whole: its extra bits were
+//               part of the lookup
+//   bit 16      a literal (or a code length symbol)
+//   bits 17-31  the value: literal byte, base length or distance, code length
+//               symbol, or second-level table start.
+// A match is an entry with none of the three kind bits. One shift consumes a
+// code and its extra bits; their value is read from the bits as they were
+// before it.
+constexpr uint32_t kSubtableFlag = 1u << 6;
+constexpr uint32_t kWholeFlag = 1u << 14;
+constexpr uint32_t kExceptionFlag = 1u << 7;
+constexpr uint32_t kLiteralFlag = 1u << 16;
+constexpr uint32_t kNoCodeEntry = kExceptionFlag;
+constexpr uint32_t kEndOfBlockEntry = kExceptionFlag | (1u << 17);
 
-constexpr uint32_t MakeEntry(uint32_t value, EntryKind kind, uint32_t extraBits) {
-  return (value << 17) | (uint32_t(kind) << 14) | (extraBits << 10) | extraBits;
+constexpr uint32_t MakeEntry(uint32_t value, uint32_t flags, uint32_t extraBits) {
+  return (value << 17) | flags | extraBits;
 }
 // The entry of a code of `length` bits.
 constexpr uint32_t WithCodeLength(uint32_t entry, uint32_t length) {
-  return entry + (length << 6) + length;
+  return entry + (length << 8) + length;
 }
 inline uint32_t EntryBits(uint32_t entry) {
   return entry & 0x1F;
 }
 inline uint32_t EntryCodeBits(uint32_t entry) {
-  return (entry >> 6) & 0xF;
+  return (entry >> 8) & 0x1F;
 }
 inline uint32_t EntryExtra(uint32_t entry) {
-  return (entry >> 10) & 0xF;
+  return EntryBits(entry) - EntryCodeBits(entry);
 }
-inline uint32_t EntryKindOf(uint32_t entry) {
-  return (entry >> 14) & 0x7;
+inline bool IsLiteral(uint32_t entry) {
+  return (entry & kLiteralFlag) != 0;
+}
+inline bool IsMatch(uint32_t entry) {
+  return (entry & (kLiteralFlag | kSubtableFlag | kExceptionFlag)) == 0;
+}
+inline bool IsWhole(uint32_t entry) {
+  return (entry & kWholeFlag) != 0;
+}
+inline bool IsSubtable(uint32_t entry) {
+  return (entry & kSubtableFlag) != 0;
+}
+// The end of the block, or no code (also a length or distance symbol no stream may use).
+inline bool IsException(uint32_t entry) {
+  return (entry & kExceptionFlag) != 0;
 }
 inline uint32_t EntryValue(uint32_t entry) {
   return entry >> 17;
+}
+inline bool IsEndOfBlock(uint32_t entry) {
+  return IsException(entry) && EntryValue(entry) == 1;
 }
 inline BitWord LowBits(uint32_t count) {
   return (BitWord(1) << count) - 1;
@@ -118,14 +148,14 @@ enum Alphabet { kAlphabetLitLen, kAlphabetDistance, kAlphabetCodeLength };
 uint32_t SymbolEntry(Alphabet alphabet, uint32_t symbol) {
   switch (alphabet) {
     case kAlphabetLitLen:
-      if (symbol < 256) return MakeEntry(symbol, kLiteral, 0);
-      if (symbol == 256) return MakeEntry(0, kEndOfBlock, 0);
-      if (symbol <= 285) return MakeEntry(kLengthBase[symbol - 257], kMatch, kLengthExtra[symbol - 257]);
+      if (symbol < 256) return MakeEntry(symbol, kLiteralFlag, 0);
+      if (symbol == 256) return kEndOfBlockEntry;
+      if (symbol <= 285) return MakeEntry(kLengthBase[symbol - 257], 0, kLengthExtra[symbol - 257]);
       return kNoCodeEntry;
     case kAlphabetDistance:
-      if (symbol < 30) return MakeEntry(kDistanceBase[symbol], kMatch, kDistanceExtra[symbol]);
+      if (symbol < 30) return MakeEntry(kDistanceBase[symbol], 0, kDistanceExtra[symbol]);
       return kNoCodeEntry;
-    default: return MakeEntry(symbol, kLiteral, 0);
+    default: return MakeEntry(symbol, kLiteralFlag, 0);
   }
 }
 
@@ -152,8 +182,7 @@ struct Inflater {
   bool fixedTablesBuilt;
   uint8_t lengths[kMaxCodeLengths];
   uint16_t counts[kMaxCodeBits + 1];
-  uint32_t litLenTable[kLitLenTableSize];
-  uint32_t distanceTable[kDistanceTableSize];
+  uint32_t tables[kLitLenTableSize + kDistanceTableSize];  // literal/length table, then distance table
   uint32_t codeLengthTable[kCodeLengthTableSize];
 };
 
@@ -315,20 +344,30 @@ measured:
       const uint32_t entry = SymbolEntry(alphabet, sorted[position]);
       const uint32_t reversed = ReverseBits(code, length);
       if (length <= tableBits) {
+        const uint32_t extra = EntryBits(entry);
+        if (IsMatch(entry) && length + extra <= tableBits) {
+          // A length or distance whose extra bits fit the first level too:
+          // each entry holds its whole value.
+          for (uint32_t at = reversed; at < mainSize; at += 1u << length) {
+            const uint32_t value = EntryValue(entry) + ((at >> length) & ((1u << extra) - 1));
+            table[at] = WithCodeLength(MakeEntry(value, kWholeFlag, 0), length + extra);
+          }
+          continue;
+        }
         for (uint32_t at = reversed; at < mainSize; at += 1u << length) {
           table[at] = entry == kNoCodeEntry ? entry : WithCodeLength(entry, length);
         }
         continue;
       }
       const uint32_t prefix = reversed & mainMask;
-      if (EntryKindOf(table[prefix]) != kSubtable) {
+      if (!IsSubtable(table[prefix])) {
         const uint32_t subBits = longestUnder[prefix] - tableBits;
-        table[prefix] = WithCodeLength(MakeEntry(nextSubtable, kSubtable, subBits), tableBits);
+        table[prefix] = MakeEntry(nextSubtable, kSubtableFlag, subBits);
         for (uint32_t j = 0; j < (1u << subBits); ++j) table[nextSubtable + j] = kNoCodeEntry;
         nextSubtable += 1u << subBits;
       }
       const uint32_t start = EntryValue(table[prefix]);
-      const uint32_t subSize = 1u << EntryExtra(table[prefix]);
+      const uint32_t subSize = 1u << EntryBits(table[prefix]);
       const uint32_t subLength = length - tableBits;
       for (uint32_t at = reversed >> tableBits; at < subSize; at += 1u << subLength) {
         table[start + at] = entry == kNoCodeEntry ? entry : WithCodeLength(entry, subLength);
@@ -341,10 +380,10 @@ measured:
 // second-level pointer's bits are consumed on the way.
 inline uint32_t LookUp(const uint32_t* table, uint32_t tableBits, BitWord& buffer, uint32_t& count) {
   const uint32_t entry = table[buffer & LowBits(tableBits)];
-  if (EntryKindOf(entry) != kSubtable) return entry;
+  if (!IsSubtable(entry)) return entry;
   buffer >>= tableBits;
   count -= tableBits;
-  return table[EntryValue(entry) + (buffer & LowBits(EntryExtra(entry)))];
+  return table[EntryValue(entry) + (buffer & LowBits(EntryBits(entry)))];
 }
 
 // Consumes an entry's code and extra bits (the buffer holds them all).
@@ -354,9 +393,9 @@ inline void Consume(uint32_t entry, BitWord& buffer, uint32_t& count) {
 }
 
 // A length or distance: the base plus the extra bits, read from `before`, the
-// buffer as it was before Consume.
+// buffer as it was before Consume: the entry's bits of it, less the code's.
 inline uint32_t MatchValue(uint32_t entry, BitWord before) {
-  return EntryValue(entry) + static_cast<uint32_t>((before >> EntryCodeBits(entry)) & LowBits(EntryExtra(entry)));
+  return EntryValue(entry) + static_cast<uint32_t>((before & LowBits(EntryBits(entry))) >> EntryCodeBits(entry));
 }
 
 // Looks up and consumes a code without extra bits.
@@ -371,11 +410,10 @@ void BuildFixedTables(Inflater* s) {
   for (uint32_t symbol = 0; symbol < kLitLenSymbols; ++symbol) {
     lengths[symbol] = symbol < 144 ? 8 : symbol < 256 ? 9 : symbol < 280 ? 7 : 8;
   }
-  BuildHuffmanTable(s->litLenTable, kLitLenTableBits, lengths, s->counts, kLitLenSymbols, kFixedLitLenBits,
-                    kAlphabetLitLen);
+  BuildHuffmanTable(s->tables, kLitLenTableBits, lengths, s->counts, kLitLenSymbols, kFixedLitLenBits, kAlphabetLitLen);
   for (uint32_t symbol = 0; symbol < kDistanceSymbols; ++symbol) lengths[symbol] = kFixedDistanceBits;
-  BuildHuffmanTable(s->distanceTable, kDistanceTableBits, lengths, s->counts, kDistanceSymbols, kFixedDistanceBits,
-                    kAlphabetDistance);
+  BuildHuffmanTable(s->tables + kLitLenTableSize, kDistanceTableBits, lengths, s->counts, kDistanceSymbols,
+                    kFixedDistanceBits, kAlphabetDistance);
   s->fixedTablesBuilt = true;
 }
 
@@ -400,7 +438,7 @@ bool ReadDynamicTables(Inflater* s) {
   while (filled < total) {
     if (!Refill(s)) return false;
     const uint32_t entry = DecodeSymbol(s->codeLengthTable, kCodeLengthTableBits, s->bitBuffer, s->bitCount);
-    if (EntryKindOf(entry) == kNoCode) return false;
+    if (IsException(entry)) return false;
     const uint32_t symbol = EntryValue(entry);
     if (symbol < 16) {
       lengths[filled++] = static_cast<uint8_t>(symbol);
@@ -423,9 +461,9 @@ bool ReadDynamicTables(Inflater* s) {
     std::memset(lengths + filled, value, repeat);
     filled += repeat;
   }
-  BuildHuffmanTable(s->litLenTable, kLitLenTableBits, lengths, s->counts, litLenCount, kMaxCodeBits, kAlphabetLitLen);
-  BuildHuffmanTable(s->distanceTable, kDistanceTableBits, lengths + litLenCount, s->counts, hdist + 1, kMaxCodeBits,
-                    kAlphabetDistance);
+  BuildHuffmanTable(s->tables, kLitLenTableBits, lengths, s->counts, litLenCount, kMaxCodeBits, kAlphabetLitLen);
+  BuildHuffmanTable(s->tables + kLitLenTableSize, kDistanceTableBits, lengths + litLenCount, s->counts, hdist + 1,
+                    kMaxCodeBits, kAlphabetDistance);
   s->fixedTablesBuilt = false;
   return true;
 }
@@ -530,144 +568,289 @@ inline void CopyMatch(uint8_t* out, uint32_t distance, uint32_t length, const ui
 
 constexpr uint32_t kMaxMatchLength = 258;
 // Bytes one step of the fast loop may read from the chunk (at most three
-// refills) and write to the output (two literals and a match with its slack).
-constexpr uint32_t kFastInputRoom = 3 * kWordBytes;
+// refills, and one more before the first step) and write to the output (two
+// literals and a match with its slack).
+constexpr uint32_t kFastInputRoom = 4 * kWordBytes;
 constexpr uint32_t kFastOutputRoom = 2 + kMaxMatchLength + kCopySlack;
 
-// Decodes the symbols of one Huffman-coded block. The hot state lives in
-// locals while decoding and goes back to the record around the slow refill.
-// Far from the end of the chunk and of the output a fast loop runs without
-// their checks; near them each step checks every byte it reads and writes.
-bool DecodeHuffmanBlock(Inflater* s) {
-  const uint32_t* const litLenTable = s->litLenTable;
-  const uint32_t* const distanceTable = s->distanceTable;
-  uint8_t* const outStart = s->outStart;
-  uint8_t* const outEnd = s->outEnd;
-  BitWord buffer = s->bitBuffer;
-  uint32_t count = s->bitCount;
-  const uint8_t* next = s->next;
-  const uint8_t* chunkEnd = s->next + s->left;
-  uint8_t* out = s->out;
+// The hot state of a block's decoding.
+struct BlockState {
+  BitWord buffer;
+  uint32_t count;
+  const uint8_t* next;
+  uint8_t* out;
+};
 
-  // At least kRefilledBits bits from a whole word of the chunk (which has it).
+enum FastResult { kFastOutOfRoom, kFastEndOfBlock, kFastDamaged };
+
+// The fast loop for a 64-bit buffer: decodes symbols while a whole step has
+// room in the chunk (next <= nextLimit) and in the output (out <= outLimit),
+// so that a step neither checks a refill nor a write. A refill holds up to
+// three literals, or a literal and a whole match.
+FastResult DecodeWideSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* nextLimit,
+                           const uint8_t* outLimit, BlockState& state) {
+  BitWord buffer = state.buffer;
+  uint32_t count = state.count;
+  const uint8_t* next = state.next;
+  uint8_t* out = state.out;
+  FastResult result = kFastOutOfRoom;
   auto refillWord = [&]() {
     buffer |= LoadLittleWord(next) << count;
     next += (kWordBits - 1 - count) >> 3;
     count |= kRefilledBits;
   };
-  // The same, or byte by byte through the record near a chunk's end and past
-  // the stream's.
-  auto refill = [&]() -> bool {
-    if (chunkEnd - next >= static_cast<ptrdiff_t>(kWordBytes)) {
-      refillWord();
-      return true;
+  do {
+    refillWord();
+    uint32_t entry = LookUp(tables, kLitLenTableBits, buffer, count);
+    BitWord before = buffer;
+    Consume(entry, buffer, count);
+    if (IsLiteral(entry)) {
+      *out++ = static_cast<uint8_t>(EntryValue(entry));
+      if (!kWideBuffer) continue;
+      // A second literal fits in the bits left, which is most of a photo's stream.
+      entry = LookUp(tables, kLitLenTableBits, buffer, count);
+      before = buffer;
+      Consume(entry, buffer, count);
+      if (IsLiteral(entry)) {
+        *out++ = static_cast<uint8_t>(EntryValue(entry));
+        // Two literals took at most 30 of the 56 bits: a third code and
+        // its extra bits always fit.
+        entry = LookUp(tables, kLitLenTableBits, buffer, count);
+        before = buffer;
+        Consume(entry, buffer, count);
+        if (IsLiteral(entry)) {
+          *out++ = static_cast<uint8_t>(EntryValue(entry));
+          continue;
+        }
+      }
+      if (count < kDistanceBits) refillWord();
     }
-    s->bitBuffer = buffer;
-    s->bitCount = count;
-    s->next = next;
-    s->left = static_cast<uint32_t>(chunkEnd - next);
-    if (!SlowRefill(s)) return false;
-    buffer = s->bitBuffer;
-    count = s->bitCount;
-    next = s->next;
-    chunkEnd = s->next + s->left;
-    return true;
-  };
-  // A distance code and its extra bits: in one shift when the buffer holds
-  // them all, else the code, a refill, then the extra bits.
-  auto takeDistance = [&](uint32_t entry, uint32_t* distance) -> bool {
-    const BitWord before = buffer;
+    if (IsException(entry)) {
+      // The end of the block, or no code, or an unused length symbol.
+      result = IsEndOfBlock(entry) ? kFastEndOfBlock : kFastDamaged;
+      break;
+    }
+    const uint32_t length = __builtin_expect(IsWhole(entry), 1) ? EntryValue(entry) : MatchValue(entry, before);
+    if (!kWideBuffer) refillWord();
+    entry = LookUp(tables + kLitLenTableSize, kDistanceTableBits, buffer, count);
+    if (IsException(entry)) {  // no code, or distance 30 or 31
+      result = kFastDamaged;
+      break;
+    }
+    uint32_t distance = 0;
+    before = buffer;
     if (kWideBuffer || count >= EntryBits(entry)) {
       Consume(entry, buffer, count);
-      *distance = MatchValue(entry, before);
+      distance = MatchValue(entry, before);
+    } else {
+      // A long distance on a 32-bit buffer: the code, a refill, the extra bits.
+      buffer >>= EntryCodeBits(entry);
+      count -= EntryCodeBits(entry);
+      refillWord();
+      distance = EntryValue(entry) + static_cast<uint32_t>(buffer & LowBits(EntryExtra(entry)));
+      buffer >>= EntryExtra(entry);
+      count -= EntryExtra(entry);
+    }
+    if (distance > uint32_t(out - outStart)) {
+      result = kFastDamaged;
+      break;
+    }
+    CopyMatchWords(out, distance, length);
+    out += length;
+  } while (next <= nextLimit && out <= outLimit);
+  state.buffer = buffer;
+  state.count = count;
+  state.next = next;
+  state.out = out;
+  return result;
+}
+
+// The second level of a first-level entry that points to one; the buffer
+// holds the whole code.
+inline uint32_t SecondLevel(const uint32_t* table, uint32_t tableBits, uint32_t entry, BitWord& buffer,
+                            uint32_t& count) {
+  buffer >>= tableBits;
+  count -= tableBits;
+  return table[EntryValue(entry) + (buffer & LowBits(EntryBits(entry)))];
+}
+
+// The fast loop for a 32-bit buffer, same contract as DecodeWideSteps. A
+// refill holds one code with its extra bits, so each step is a literal, or a
+// length, a refill and a distance. What keeps it close to the 64-bit loop:
+// the bits a refill loads above the count are the stream's next bits, so the
+// next table entry is looked up from them (a refill's 32 bits hold any
+// first-level index after one length code with its extra bits) while the
+// refill runs beside the lookup instead of before it. Kept out of line, with
+// only the state it needs, so that on 32-bit x86 that state has registers.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+FastResult
+DecodeNarrowSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* nextLimit, const uint8_t* outLimit,
+                  BlockState& state) {
+  const uint32_t* const distanceTable = tables + kLitLenTableSize;
+  BitWord buffer = state.buffer;
+  uint32_t count = state.count;
+  const uint8_t* next = state.next;
+  uint8_t* out = state.out;
+  FastResult result = kFastOutOfRoom;
+  auto refillWord = [&]() {
+    buffer |= LoadLittleWord(next) << count;
+    next += (kWordBits - 1 - count) >> 3;
+    count |= kRefilledBits;
+  };
+  static_assert(kWordBits - kLengthBits >= kDistanceTableBits, "a distance index follows a length in one refill");
+  static_assert(kWordBits - kMaxCodeBits >= kLitLenTableBits, "a literal/length index follows a literal");
+
+  // Each step starts refilled, with the first-level entry of the next code.
+  refillWord();
+  uint32_t entry = tables[buffer & LowBits(kLitLenTableBits)];
+  do {
+    if (IsSubtable(entry)) entry = SecondLevel(tables, kLitLenTableBits, entry, buffer, count);
+    BitWord before = buffer;
+    Consume(entry, buffer, count);
+    if (IsLiteral(entry)) {
+      *out++ = static_cast<uint8_t>(EntryValue(entry));
+      entry = tables[buffer & LowBits(kLitLenTableBits)];
+      refillWord();
+      continue;
+    }
+    if (IsException(entry)) {
+      // The end of the block, or no code, or an unused length symbol.
+      result = IsEndOfBlock(entry) ? kFastEndOfBlock : kFastDamaged;
+      break;
+    }
+    const uint32_t length = __builtin_expect(IsWhole(entry), 1) ? EntryValue(entry) : MatchValue(entry, before);
+    entry = distanceTable[buffer & LowBits(kDistanceTableBits)];
+    refillWord();
+    if (IsSubtable(entry)) entry = SecondLevel(distanceTable, kDistanceTableBits, entry, buffer, count);
+    if (IsException(entry)) {  // no code, or distance 30 or 31
+      result = kFastDamaged;
+      break;
+    }
+    uint32_t distance = 0;
+    if (IsWhole(entry)) {
+      Consume(entry, buffer, count);
+      distance = EntryValue(entry);
+    } else if (count >= EntryBits(entry)) {
+      before = buffer;
+      Consume(entry, buffer, count);
+      distance = MatchValue(entry, before);
+    } else {
+      // A long distance: the code, a refill, the extra bits.
+      buffer >>= EntryCodeBits(entry);
+      count -= EntryCodeBits(entry);
+      refillWord();
+      distance = EntryValue(entry) + static_cast<uint32_t>(buffer & LowBits(EntryExtra(entry)));
+      buffer >>= EntryExtra(entry);
+      count -= EntryExtra(entry);
+    }
+    if (distance > uint32_t(out - outStart)) {
+      result = kFastDamaged;
+      break;
+    }
+    refillWord();
+    entry = tables[buffer & LowBits(kLitLenTableBits)];
+    CopyMatchWords(out, distance, length);
+    out += length;
+  } while (next <= nextLimit && out <= outLimit);
+  state.buffer = buffer;
+  state.count = count;
+  state.next = next;
+  state.out = out;
+  return result;
+}
+
+// Decodes the symbols of one Huffman-coded block: the fast loop far from the
+// end of the chunk and of the output, and near them careful steps that check
+// every byte they read and write. The hot state lives in locals and goes back
+// to the record around the slow refill.
+bool DecodeHuffmanBlock(Inflater* s) {
+  const uint32_t* const litLenTable = s->tables;
+  const uint32_t* const distanceTable = s->tables + kLitLenTableSize;
+  uint8_t* const outStart = s->outStart;
+  uint8_t* const outEnd = s->outEnd;
+  BlockState state = {s->bitBuffer, s->bitCount, s->next, s->out};
+  const uint8_t* chunkEnd = s->next + s->left;
+
+  // At least kRefilledBits bits: a whole word at once while the chunk has
+  // one, else byte by byte through the record, across a chunk's end and past
+  // the stream's.
+  auto refill = [&]() -> bool {
+    if (chunkEnd - state.next >= static_cast<ptrdiff_t>(kWordBytes)) {
+      state.buffer |= LoadLittleWord(state.next) << state.count;
+      state.next += (kWordBits - 1 - state.count) >> 3;
+      state.count |= kRefilledBits;
       return true;
     }
-    buffer >>= EntryCodeBits(entry);
-    count -= EntryCodeBits(entry);
-    if (!refill()) return false;
-    *distance = EntryValue(entry) + static_cast<uint32_t>(buffer & LowBits(EntryExtra(entry)));
-    buffer >>= EntryExtra(entry);
-    count -= EntryExtra(entry);
+    s->bitBuffer = state.buffer;
+    s->bitCount = state.count;
+    s->next = state.next;
+    s->left = static_cast<uint32_t>(chunkEnd - state.next);
+    if (!SlowRefill(s)) return false;
+    state.buffer = s->bitBuffer;
+    state.count = s->bitCount;
+    state.next = s->next;
+    chunkEnd = s->next + s->left;
     return true;
   };
 
   for (;;) {
-    // 1. The fast loop.
-    uint32_t entry = kNoCodeEntry;
-    bool ended = false;
-    while (chunkEnd - next >= static_cast<ptrdiff_t>(kFastInputRoom) && uint32_t(outEnd - out) >= kFastOutputRoom) {
-      refillWord();
-      entry = LookUp(litLenTable, kLitLenTableBits, buffer, count);
-      BitWord before = buffer;
-      Consume(entry, buffer, count);
-      if (EntryKindOf(entry) == kLiteral) {
-        *out++ = static_cast<uint8_t>(EntryValue(entry));
-        if (!kWideBuffer) continue;
-        // A second literal fits in the bits left, which is most of a photo's stream.
-        entry = LookUp(litLenTable, kLitLenTableBits, buffer, count);
-        before = buffer;
-        Consume(entry, buffer, count);
-        if (EntryKindOf(entry) == kLiteral) {
-          *out++ = static_cast<uint8_t>(EntryValue(entry));
-          // Two literals took at most 30 of the 56 bits: a third code and
-          // its extra bits always fit.
-          entry = LookUp(litLenTable, kLitLenTableBits, buffer, count);
-          before = buffer;
-          Consume(entry, buffer, count);
-          if (EntryKindOf(entry) == kLiteral) {
-            *out++ = static_cast<uint8_t>(EntryValue(entry));
-            continue;
-          }
-        }
-        if (count < kDistanceBits) refillWord();
-      }
-      if (EntryKindOf(entry) != kMatch) {
-        ended = EntryKindOf(entry) == kEndOfBlock;
-        if (!ended) return false;  // no code, or an unused length symbol
-        break;
-      }
-      const uint32_t length = MatchValue(entry, before);
-      if (!kWideBuffer) refillWord();
-      entry = LookUp(distanceTable, kDistanceTableBits, buffer, count);
-      if (EntryKindOf(entry) != kMatch) return false;  // no code, or distance 30 or 31
-      uint32_t distance = 0;
-      if (!takeDistance(entry, &distance)) return false;
-      if (distance > uint32_t(out - outStart)) return false;
-      CopyMatchWords(out, distance, length);
-      out += length;
+    // 1. The fast loop, when a whole step has room.
+    if (chunkEnd - state.next >= static_cast<ptrdiff_t>(kFastInputRoom) &&
+        uint32_t(outEnd - state.out) >= kFastOutputRoom) {
+      const FastResult result =
+          kWideBuffer
+              ? DecodeWideSteps(s->tables, outStart, chunkEnd - kFastInputRoom, outEnd - kFastOutputRoom, state)
+              : DecodeNarrowSteps(s->tables, outStart, chunkEnd - kFastInputRoom, outEnd - kFastOutputRoom, state);
+      if (result == kFastDamaged) return false;
+      if (result == kFastEndOfBlock) break;
     }
-    if (ended) break;
 
     // 2. One careful step.
+    BitWord& buffer = state.buffer;
+    uint32_t& count = state.count;
+    uint8_t*& out = state.out;
     if (!refill()) return false;
-    entry = LookUp(litLenTable, kLitLenTableBits, buffer, count);
-    const BitWord before = buffer;
+    uint32_t entry = LookUp(litLenTable, kLitLenTableBits, buffer, count);
+    BitWord before = buffer;
     Consume(entry, buffer, count);
-    if (EntryKindOf(entry) == kLiteral) {
+    if (IsLiteral(entry)) {
       if (out == outEnd) return false;
       *out++ = static_cast<uint8_t>(EntryValue(entry));
       continue;
     }
-    if (EntryKindOf(entry) != kMatch) {
-      if (EntryKindOf(entry) == kEndOfBlock) break;
+    if (IsException(entry)) {
+      if (IsEndOfBlock(entry)) break;
       return false;
     }
     const uint32_t length = MatchValue(entry, before);
     if (!kWideBuffer && !refill()) return false;
     entry = LookUp(distanceTable, kDistanceTableBits, buffer, count);
-    if (EntryKindOf(entry) != kMatch) return false;
+    if (IsException(entry)) return false;
     uint32_t distance = 0;
-    if (!takeDistance(entry, &distance)) return false;
+    before = buffer;
+    if (kWideBuffer || count >= EntryBits(entry)) {
+      Consume(entry, buffer, count);
+      distance = MatchValue(entry, before);
+    } else {
+      buffer >>= EntryCodeBits(entry);
+      count -= EntryCodeBits(entry);
+      if (!refill()) return false;
+      distance = EntryValue(entry) + static_cast<uint32_t>(buffer & LowBits(EntryExtra(entry)));
+      buffer >>= EntryExtra(entry);
+      count -= EntryExtra(entry);
+    }
     if (distance > uint32_t(out - outStart) || length > uint32_t(outEnd - out)) return false;
     CopyMatch(out, distance, length, outEnd);
     out += length;
   }
 
-  s->bitBuffer = buffer;
-  s->bitCount = count;
-  s->next = next;
-  s->left = static_cast<uint32_t>(chunkEnd - next);
-  s->out = out;
+  s->bitBuffer = state.buffer;
+  s->bitCount = state.count;
+  s->next = state.next;
+  s->left = static_cast<uint32_t>(chunkEnd - state.next);
+  s->out = state.out;
   return true;
 }
 

@@ -388,6 +388,90 @@ TEST(PngInflate, LongStreamSplitIntoManySmallChunks) {
   EXPECT_EQ(expected, d.raw);
 }
 
+// A long stream in one IDAT chunk, so that most of it runs through the fast
+// loop: literals and matches of every length and distance, first with the
+// fixed codes, then with dynamic codes up to 15 bits whose longest ones go
+// past the first-level tables and, with 13 extra bits, past what one 32-bit
+// refill holds. Lengths and distances whose extra bits fit a first-level
+// lookup, and those that do not, are both met many times.
+TEST(PngInflate, EveryLengthAndDistanceThroughTheFastLoop) {
+  // Dynamic code lengths: literals 9 bits; lengths 6 to 15 bits, the end of
+  // the block 15; distances 4 to 15 bits, the two farthest 15.
+  std::vector<int> litLen(286, 9);
+  litLen[256] = 15;
+  for (int symbol = 257; symbol < 286; ++symbol) {
+    litLen[symbol] = symbol < 265 ? 6 : symbol < 273 ? 7 : symbol < 281 ? 10 : symbol < 285 ? 14 : 15;
+  }
+  std::vector<int> distance(30);
+  for (int symbol = 0; symbol < 30; ++symbol) {
+    distance[symbol] = symbol < 8 ? 4 : symbol < 16 ? 6 : symbol < 24 ? 9 : symbol < 28 ? 12 : 15;
+  }
+  const std::vector<uint32_t> litLenCodes = CanonicalCodes(litLen);
+  const std::vector<uint32_t> distanceCodes = CanonicalCodes(distance);
+
+  static const uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                           31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+  static const uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                           2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+  const uint32_t width = 2047, height = 160;
+  const size_t rawSize = size_t(width + 1) * height;
+  for (const bool fixed : {true, false}) {
+    std::mt19937 random(fixed ? 7 : 8);
+    Bytes expected;
+    BitWriter bits;
+    if (fixed) {
+      bits.Bits(1, 1);
+      bits.Bits(1, 2);
+    } else {
+      std::vector<int> lengths = litLen;
+      lengths.insert(lengths.end(), distance.begin(), distance.end());
+      DynamicHeader(bits, true, 286, 30, Plain(lengths));
+    }
+    auto symbol = [&](uint32_t value) {
+      if (fixed) {
+        bits.FixedSymbol(value);
+      } else {
+        bits.Code(litLenCodes[value], litLen[value]);
+      }
+    };
+    uint32_t longestDistance = 0;
+    while (expected.size() < rawSize) {
+      const size_t room = rawSize - expected.size();
+      if (expected.size() >= 4 && room > 258 && random() % 4 != 0) {
+        // Lengths spread over every symbol; distances over every symbol as
+        // far back as the data goes.
+        const int lengthSymbol = random() % 29;
+        const uint32_t length = kLengthBase[lengthSymbol] + random() % (1u << kLengthExtra[lengthSymbol]);
+        int distanceSymbol = random() % 30;
+        while (distanceSymbol > 0 && BitWriter::DistanceBase(distanceSymbol) > expected.size()) --distanceSymbol;
+        const uint32_t spread = 1u << BitWriter::DistanceExtra(distanceSymbol);
+        const uint32_t reach =
+            std::min<uint32_t>(spread, uint32_t(expected.size()) + 1 - BitWriter::DistanceBase(distanceSymbol));
+        const uint32_t back = BitWriter::DistanceBase(distanceSymbol) + random() % reach;
+        if (fixed) {
+          bits.FixedMatch(std::min<uint32_t>(length, 258), back);
+        } else {
+          symbol(257 + lengthSymbol);
+          bits.Bits(length - kLengthBase[lengthSymbol], kLengthExtra[lengthSymbol]);
+          bits.Code(distanceCodes[distanceSymbol], distance[distanceSymbol]);
+          bits.Bits(back - BitWriter::DistanceBase(distanceSymbol), BitWriter::DistanceExtra(distanceSymbol));
+        }
+        for (uint32_t i = 0; i < length; ++i) expected.push_back(expected[expected.size() - back]);
+        longestDistance = std::max(longestDistance, back);
+      } else {
+        const uint8_t literal = static_cast<uint8_t>(random());
+        symbol(literal);
+        expected.push_back(literal);
+      }
+    }
+    symbol(256);
+    ASSERT_GT(longestDistance, 24577u) << "the farthest distance symbol was met";
+    const Decoded d = DecodeRaw(Image(GreyHeader(width, height), Zlib(bits.Finish(), expected)));
+    ASSERT_TRUE(d.ok) << (fixed ? "fixed codes" : "dynamic codes");
+    EXPECT_TRUE(expected == d.raw) << (fixed ? "fixed codes" : "dynamic codes");
+  }
+}
+
 // ---- Unfiltering ----
 
 // The filters as the PNG standard writes them, byte by byte with branches.

@@ -35,8 +35,10 @@ constexpr uint32_t kMaxDistanceExtraBits = 13;
 // x86, where a 64-bit value would take two registers and every shift of it
 // three instructions.
 #if UINTPTR_MAX > 0xFFFFFFFFu
+#define PNG_WIDE_BIT_BUFFER 1
 typedef uint64_t BitWord;
 #else
+#define PNG_WIDE_BIT_BUFFER 0
 typedef uint32_t BitWord;
 #endif
 constexpr uint32_t kWordBytes = sizeof(BitWord);
@@ -573,6 +575,31 @@ constexpr uint32_t kMaxMatchLength = 258;
 constexpr uint32_t kFastInputRoom = 4 * kWordBytes;
 constexpr uint32_t kFastOutputRoom = 2 + kMaxMatchLength + kCopySlack;
 
+// Consumes a distance entry's code and extra bits and gives the distance. A
+// 64-bit buffer holds them all after a refill; a 32-bit one may hold only the
+// code, and `refill` then brings the extra bits in.
+template <typename Refill>
+inline bool TakeDistance(uint32_t entry, BitWord& buffer, uint32_t& count, Refill refill, uint32_t& distance) {
+  const BitWord before = buffer;
+  if (IsWhole(entry)) {
+    Consume(entry, buffer, count);
+    distance = EntryValue(entry);
+    return true;
+  }
+  if (kWideBuffer || count >= EntryBits(entry)) {
+    Consume(entry, buffer, count);
+    distance = MatchValue(entry, before);
+    return true;
+  }
+  buffer >>= EntryCodeBits(entry);
+  count -= EntryCodeBits(entry);
+  if (!refill()) return false;
+  distance = EntryValue(entry) + static_cast<uint32_t>(buffer & LowBits(EntryExtra(entry)));
+  buffer >>= EntryExtra(entry);
+  count -= EntryExtra(entry);
+  return true;
+}
+
 // The hot state of a block's decoding.
 struct BlockState {
   BitWord buffer;
@@ -583,11 +610,15 @@ struct BlockState {
 
 enum FastResult { kFastOutOfRoom, kFastEndOfBlock, kFastDamaged };
 
+// Each word size has its own fast loop.
+#if PNG_WIDE_BIT_BUFFER
+static_assert(kWideBuffer, "a 64-bit refill holds three codes or a whole match");
+
 // The fast loop for a 64-bit buffer: decodes symbols while a whole step has
 // room in the chunk (next <= nextLimit) and in the output (out <= outLimit),
 // so that a step neither checks a refill nor a write. A refill holds up to
 // three literals, or a literal and a whole match.
-FastResult DecodeWideSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* nextLimit,
+FastResult DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* nextLimit,
                            const uint8_t* outLimit, BlockState& state) {
   BitWord buffer = state.buffer;
   uint32_t count = state.count;
@@ -606,7 +637,6 @@ FastResult DecodeWideSteps(const uint32_t* tables, const uint8_t* outStart, cons
     Consume(entry, buffer, count);
     if (IsLiteral(entry)) {
       *out++ = static_cast<uint8_t>(EntryValue(entry));
-      if (!kWideBuffer) continue;
       // A second literal fits in the bits left, which is most of a photo's stream.
       entry = LookUp(tables, kLitLenTableBits, buffer, count);
       before = buffer;
@@ -631,26 +661,14 @@ FastResult DecodeWideSteps(const uint32_t* tables, const uint8_t* outStart, cons
       break;
     }
     const uint32_t length = __builtin_expect(IsWhole(entry), 1) ? EntryValue(entry) : MatchValue(entry, before);
-    if (!kWideBuffer) refillWord();
     entry = LookUp(tables + kLitLenTableSize, kDistanceTableBits, buffer, count);
     if (IsException(entry)) {  // no code, or distance 30 or 31
       result = kFastDamaged;
       break;
     }
     uint32_t distance = 0;
-    before = buffer;
-    if (kWideBuffer || count >= EntryBits(entry)) {
-      Consume(entry, buffer, count);
-      distance = MatchValue(entry, before);
-    } else {
-      // A long distance on a 32-bit buffer: the code, a refill, the extra bits.
-      buffer >>= EntryCodeBits(entry);
-      count -= EntryCodeBits(entry);
-      refillWord();
-      distance = EntryValue(entry) + static_cast<uint32_t>(buffer & LowBits(EntryExtra(entry)));
-      buffer >>= EntryExtra(entry);
-      count -= EntryExtra(entry);
-    }
+    TakeDistance(
+        entry, buffer, count, [] { return true; }, distance);
     if (distance > uint32_t(out - outStart)) {
       result = kFastDamaged;
       break;
@@ -665,6 +683,9 @@ FastResult DecodeWideSteps(const uint32_t* tables, const uint8_t* outStart, cons
   return result;
 }
 
+#else
+static_assert(!kWideBuffer, "a 32-bit refill holds one code with its extra bits");
+
 // The second level of a first-level entry that points to one; the buffer
 // holds the whole code.
 inline uint32_t SecondLevel(const uint32_t* table, uint32_t tableBits, uint32_t entry, BitWord& buffer,
@@ -674,7 +695,7 @@ inline uint32_t SecondLevel(const uint32_t* table, uint32_t tableBits, uint32_t 
   return table[EntryValue(entry) + (buffer & LowBits(EntryBits(entry)))];
 }
 
-// The fast loop for a 32-bit buffer, same contract as DecodeWideSteps. A
+// The fast loop for a 32-bit buffer, same contract as the 64-bit one. A
 // refill holds one code with its extra bits, so each step is a literal, or a
 // length, a refill and a distance. What keeps it close to the 64-bit loop:
 // the bits a refill loads above the count are the stream's next bits, so the
@@ -686,8 +707,8 @@ inline uint32_t SecondLevel(const uint32_t* table, uint32_t tableBits, uint32_t 
 __attribute__((noinline))
 #endif
 FastResult
-DecodeNarrowSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* nextLimit, const uint8_t* outLimit,
-                  BlockState& state) {
+DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* nextLimit, const uint8_t* outLimit,
+                BlockState& state) {
   const uint32_t* const distanceTable = tables + kLitLenTableSize;
   BitWord buffer = state.buffer;
   uint32_t count = state.count;
@@ -729,22 +750,13 @@ DecodeNarrowSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t
       break;
     }
     uint32_t distance = 0;
-    if (IsWhole(entry)) {
-      Consume(entry, buffer, count);
-      distance = EntryValue(entry);
-    } else if (count >= EntryBits(entry)) {
-      before = buffer;
-      Consume(entry, buffer, count);
-      distance = MatchValue(entry, before);
-    } else {
-      // A long distance: the code, a refill, the extra bits.
-      buffer >>= EntryCodeBits(entry);
-      count -= EntryCodeBits(entry);
-      refillWord();
-      distance = EntryValue(entry) + static_cast<uint32_t>(buffer & LowBits(EntryExtra(entry)));
-      buffer >>= EntryExtra(entry);
-      count -= EntryExtra(entry);
-    }
+    TakeDistance(
+        entry, buffer, count,
+        [&] {
+          refillWord();
+          return true;
+        },
+        distance);
     if (distance > uint32_t(out - outStart)) {
       result = kFastDamaged;
       break;
@@ -760,6 +772,7 @@ DecodeNarrowSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t
   state.out = out;
   return result;
 }
+#endif
 
 // Decodes the symbols of one Huffman-coded block: the fast loop far from the
 // end of the chunk and of the output, and near them careful steps that check
@@ -800,9 +813,7 @@ bool DecodeHuffmanBlock(Inflater* s) {
     if (chunkEnd - state.next >= static_cast<ptrdiff_t>(kFastInputRoom) &&
         uint32_t(outEnd - state.out) >= kFastOutputRoom) {
       const FastResult result =
-          kWideBuffer
-              ? DecodeWideSteps(s->tables, outStart, chunkEnd - kFastInputRoom, outEnd - kFastOutputRoom, state)
-              : DecodeNarrowSteps(s->tables, outStart, chunkEnd - kFastInputRoom, outEnd - kFastOutputRoom, state);
+          DecodeFastSteps(s->tables, outStart, chunkEnd - kFastInputRoom, outEnd - kFastOutputRoom, state);
       if (result == kFastDamaged) return false;
       if (result == kFastEndOfBlock) break;
     }
@@ -829,18 +840,7 @@ bool DecodeHuffmanBlock(Inflater* s) {
     entry = LookUp(distanceTable, kDistanceTableBits, buffer, count);
     if (IsException(entry)) return false;
     uint32_t distance = 0;
-    before = buffer;
-    if (kWideBuffer || count >= EntryBits(entry)) {
-      Consume(entry, buffer, count);
-      distance = MatchValue(entry, before);
-    } else {
-      buffer >>= EntryCodeBits(entry);
-      count -= EntryCodeBits(entry);
-      if (!refill()) return false;
-      distance = EntryValue(entry) + static_cast<uint32_t>(buffer & LowBits(EntryExtra(entry)));
-      buffer >>= EntryExtra(entry);
-      count -= EntryExtra(entry);
-    }
+    if (!TakeDistance(entry, buffer, count, refill, distance)) return false;
     if (distance > uint32_t(out - outStart) || length > uint32_t(outEnd - out)) return false;
     CopyMatch(out, distance, length, outEnd);
     out += length;

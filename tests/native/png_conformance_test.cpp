@@ -6,7 +6,6 @@
 // indexed ones (black past its end), alpha kept only in 32-bit bitmaps.
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "pictures/png_decoder.h"
+#include "tests/native/libpng_pixels.h"
 #include "tests/unit/png_test_files.h"
 
 namespace {
@@ -235,11 +235,7 @@ std::vector<uint8_t> ReadFile(const std::string& name) {
 
 // One picture as a list of blue, green, red, alpha quadruples (alpha 0 when
 // the bitmap has none), row by row.
-struct Pixels {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  std::vector<uint8_t> bgra;
-};
+using Pixels = pngtest::LibpngPixels;
 
 // Our decoder: load, decode, convert to the default bitmap format, then read
 // each pixel back through the bitmap's colour table.
@@ -285,81 +281,8 @@ struct Pixels {
   return ::testing::AssertionSuccess();
 }
 
-struct MemoryReader {
-  const std::vector<uint8_t>* bytes;
-  size_t at;
-};
-
-void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
-  MemoryReader* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-  if (reader->at + count > reader->bytes->size()) png_error(png, "read past the end");
-  std::memcpy(out, reader->bytes->data() + reader->at, count);
-  reader->at += count;
-}
-
-// libpng: the raw samples (de-interlaced, no transformation, CRCs ignored
-// like ours), mapped to bitmap pixels by the documented rules.
-::testing::AssertionResult DecodeWithLibpng(const std::vector<uint8_t>& bytes, Pixels* pixels) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  std::vector<uint8_t> image;
-  std::vector<png_bytep> rows;
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return ::testing::AssertionFailure() << "libpng refused it";
-  }
-  MemoryReader reader = {&bytes, 0};
-  png_set_read_fn(png, &reader, ReadFromMemory);
-  png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
-  png_read_info(png, info);
-  const uint32_t width = png_get_image_width(png, info);
-  const uint32_t height = png_get_image_height(png, info);
-  const int colorType = png_get_color_type(png, info);
-  const int depth = png_get_bit_depth(png, info);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  const size_t rowBytes = png_get_rowbytes(png, info);
-  image.resize(rowBytes * height);
-  for (uint32_t y = 0; y < height; ++y) rows.push_back(image.data() + y * rowBytes);
-  png_read_image(png, rows.data());
-  png_colorp palette = nullptr;
-  int paletteCount = 0;
-  if (colorType == PNG_COLOR_TYPE_PALETTE) png_get_PLTE(png, info, &palette, &paletteCount);
-
-  const int channels = png_get_channels(png, info);
-  pixels->width = width;
-  pixels->height = height;
-  pixels->bgra.assign(size_t(width) * height * 4, 0);
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      // Sample c of pixel x: packed below 8 bits, the high byte of 16.
-      auto sample = [&](int c) -> uint32_t {
-        const uint8_t* row = rows[y];
-        if (depth == 16) return row[(size_t(x) * channels + c) * 2];
-        if (depth == 8) return row[size_t(x) * channels + c];
-        const uint32_t bitOffset = x * depth;
-        return (row[bitOffset / 8] >> (8 - depth - bitOffset % 8)) & ((1u << depth) - 1);
-      };
-      uint8_t* out = &pixels->bgra[(size_t(y) * width + x) * 4];
-      if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
-        const uint32_t grey = depth < 8 ? sample(0) * 255 / ((1u << depth) - 1) : sample(0);
-        out[0] = out[1] = out[2] = static_cast<uint8_t>(grey);
-      } else if (colorType == PNG_COLOR_TYPE_PALETTE) {
-        const uint32_t index = sample(0);
-        if (int(index) < paletteCount) {
-          out[0] = palette[index].blue;
-          out[1] = palette[index].green;
-          out[2] = palette[index].red;
-        }
-      } else {
-        out[0] = static_cast<uint8_t>(sample(2));
-        out[1] = static_cast<uint8_t>(sample(1));
-        out[2] = static_cast<uint8_t>(sample(0));
-        if (colorType == PNG_COLOR_TYPE_RGB_ALPHA) out[3] = static_cast<uint8_t>(sample(3));
-      }
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
+::testing::AssertionResult ReadWithLibpng(const std::vector<uint8_t>& bytes, Pixels* pixels) {
+  if (!pngtest::DecodeWithLibpng(bytes, pixels)) return ::testing::AssertionFailure() << "libpng refused it";
   return ::testing::AssertionSuccess();
 }
 
@@ -404,7 +327,7 @@ TEST_P(PngSuite, GivesTheExpectedOutcome) {
   }
   ASSERT_TRUE(decoded);
   Pixels reference;
-  ASSERT_TRUE(DecodeWithLibpng(bytes, &reference));
+  ASSERT_TRUE(ReadWithLibpng(bytes, &reference));
   EXPECT_TRUE(SamePixels(reference, ours));
 
   if (row.expected.twin != nullptr) {

@@ -273,6 +273,14 @@ inline bool Refill(Inflater* s) {
   return SlowRefill(s);
 }
 
+// The same for the block decoder's own copy of the buffer, from a chunk that
+// has a whole word at `next`.
+inline void RefillFromWord(BitWord& buffer, uint32_t& count, const uint8_t*& next) {
+  buffer |= LoadLittleWord(next) << count;
+  next += (kWordBits - 1 - count) >> 3;
+  count |= kRefilledBits;
+}
+
 // Takes `count` bits (at most 16), least significant first.
 bool GetBits(Inflater* s, uint32_t count, uint32_t* value) {
   if (s->bitCount < count && !Refill(s)) return false;
@@ -625,13 +633,8 @@ FastResult DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, cons
   const uint8_t* next = state.next;
   uint8_t* out = state.out;
   FastResult result = kFastOutOfRoom;
-  auto refillWord = [&]() {
-    buffer |= LoadLittleWord(next) << count;
-    next += (kWordBits - 1 - count) >> 3;
-    count |= kRefilledBits;
-  };
   do {
-    refillWord();
+    RefillFromWord(buffer, count, next);
     uint32_t entry = LookUp(tables, kLitLenTableBits, buffer, count);
     BitWord before = buffer;
     Consume(entry, buffer, count);
@@ -653,7 +656,7 @@ FastResult DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, cons
           continue;
         }
       }
-      if (count < kDistanceBits) refillWord();
+      if (count < kDistanceBits) RefillFromWord(buffer, count, next);
     }
     if (IsException(entry)) {
       // The end of the block, or no code, or an unused length symbol.
@@ -715,16 +718,11 @@ DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* 
   const uint8_t* next = state.next;
   uint8_t* out = state.out;
   FastResult result = kFastOutOfRoom;
-  auto refillWord = [&]() {
-    buffer |= LoadLittleWord(next) << count;
-    next += (kWordBits - 1 - count) >> 3;
-    count |= kRefilledBits;
-  };
   static_assert(kWordBits - kLengthBits >= kDistanceTableBits, "a distance index follows a length in one refill");
   static_assert(kWordBits - kMaxCodeBits >= kLitLenTableBits, "a literal/length index follows a literal");
 
   // Each step starts refilled, with the first-level entry of the next code.
-  refillWord();
+  RefillFromWord(buffer, count, next);
   uint32_t entry = tables[buffer & LowBits(kLitLenTableBits)];
   do {
     if (IsSubtable(entry)) entry = SecondLevel(tables, kLitLenTableBits, entry, buffer, count);
@@ -733,7 +731,7 @@ DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* 
     if (IsLiteral(entry)) {
       *out++ = static_cast<uint8_t>(EntryValue(entry));
       entry = tables[buffer & LowBits(kLitLenTableBits)];
-      refillWord();
+      RefillFromWord(buffer, count, next);
       continue;
     }
     if (IsException(entry)) {
@@ -743,7 +741,7 @@ DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* 
     }
     const uint32_t length = __builtin_expect(IsWhole(entry), 1) ? EntryValue(entry) : MatchValue(entry, before);
     entry = distanceTable[buffer & LowBits(kDistanceTableBits)];
-    refillWord();
+    RefillFromWord(buffer, count, next);
     if (IsSubtable(entry)) entry = SecondLevel(distanceTable, kDistanceTableBits, entry, buffer, count);
     if (IsException(entry)) {  // no code, or distance 30 or 31
       result = kFastDamaged;
@@ -753,7 +751,7 @@ DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* 
     TakeDistance(
         entry, buffer, count,
         [&] {
-          refillWord();
+          RefillFromWord(buffer, count, next);
           return true;
         },
         distance);
@@ -761,7 +759,7 @@ DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* 
       result = kFastDamaged;
       break;
     }
-    refillWord();
+    RefillFromWord(buffer, count, next);
     entry = tables[buffer & LowBits(kLitLenTableBits)];
     CopyMatchWords(out, distance, length);
     out += length;
@@ -791,9 +789,7 @@ bool DecodeHuffmanBlock(Inflater* s) {
   // the stream's.
   auto refill = [&]() -> bool {
     if (chunkEnd - state.next >= static_cast<ptrdiff_t>(kWordBytes)) {
-      state.buffer |= LoadLittleWord(state.next) << state.count;
-      state.next += (kWordBits - 1 - state.count) >> 3;
-      state.count |= kRefilledBits;
+      RefillFromWord(state.buffer, state.count, state.next);
       return true;
     }
     s->bitBuffer = state.buffer;

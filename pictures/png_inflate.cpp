@@ -679,10 +679,7 @@ FastResult DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, cons
     CopyMatchWords(out, distance, length);
     out += length;
   } while (next <= nextLimit && out <= outLimit);
-  state.buffer = buffer;
-  state.count = count;
-  state.next = next;
-  state.out = out;
+  state = BlockState{buffer, count, next, out};
   return result;
 }
 
@@ -764,10 +761,7 @@ DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* 
     CopyMatchWords(out, distance, length);
     out += length;
   } while (next <= nextLimit && out <= outLimit);
-  state.buffer = buffer;
-  state.count = count;
-  state.next = next;
-  state.out = out;
+  state = BlockState{buffer, count, next, out};
   return result;
 }
 #endif

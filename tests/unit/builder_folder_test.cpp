@@ -804,3 +804,75 @@ TEST(BuilderFolder, AnswerWarningsFollowTheQuizsRating) {
     for (size_t k = 0; k < warnings.size(); ++k) EXPECT_EQ(0u, warnings[k].find(c.warnings[k])) << warnings[k];
   }
 }
+
+// What the reader made of each line, for a writer that keeps the author's:
+// a field even when its value is refused, a refused line for each error that
+// takes nothing, a skipped one for each line it passes over without a word.
+TEST(BuilderFolder, ReaderTellsWhatItMadeOfEachLine) {
+  struct Expected {
+    LineRead read;
+    Key key;
+    int question;
+    int code;
+  };
+  const struct {
+    const char* line;
+    Expected use;
+  } kLines[] = {
+      {"# un commentaire", {kReadNothing, kKeyCount, -1, -1}},
+      {"", {kReadNothing, kKeyCount, -1, -1}},
+      {"Titre: Les animaux", {kReadField, kTitle, -1, -1}},
+      {"titre : deux fois", {kReadRefused, kKeyCount, -1, -1}},
+      {"couleur du panneau : sable", {kReadField, kColour, -1, -1}},
+      {"couleur du fond : bleu", {kReadRefused, kKeyCount, -1, -1}},
+      {"pas de deux-points", {kReadRefused, kKeyCount, -1, -1}},
+      {"réponse : pas ici", {kReadRefused, kKeyCount, -1, -1}},
+      {"[question]", {kReadSection, kKeyCount, 0, -1}},
+      {"réponse : CHAT", {kReadField, kAnswer, 0, -1}},
+      {"indice : sans le mode", {kReadField, kHint, 0, -1}},
+      {"[brouillon]", {kReadRefused, kKeyCount, -1, -1}},
+      {"image : x.jpg", {kReadSkipped, kKeyCount, -1, -1}},
+      {"sans forme", {kReadRefused, kKeyCount, -1, -1}},
+      {"[Question]", {kReadSection, kKeyCount, 1, -1}},
+      {"image : chien.jpg", {kReadField, kPicture, 1, -1}},
+      {"[codes]", {kReadSection, kKeyCount, -1, -1}},
+      {"code : UN", {kReadField, kCode, -1, 0}},
+      {"[question]", {kReadRefused, kKeyCount, -1, -1}},
+      {"code : DEUX", {kReadField, kCode, -1, 1}},
+      {"[codes]", {kReadRefused, kKeyCount, -1, -1}},
+  };
+  std::string manifest;
+  for (const auto& line : kLines) manifest += std::string(line.line) + "\n";
+  std::unique_ptr<QuizSource> source = std::make_unique<QuizSource>();
+  Report report;
+  std::vector<LineUse> uses;
+  ParseManifest(reinterpret_cast<const unsigned char*>(manifest.data()), manifest.size(), "quiz.txt", *source, report,
+                &uses);
+  ASSERT_EQ(sizeof kLines / sizeof kLines[0], uses.size());
+  for (size_t k = 0; k < uses.size(); ++k) {
+    const Expected& expected = kLines[k].use;
+    const LineUse& use = uses[k];
+    EXPECT_EQ(expected.read, use.read) << kLines[k].line;
+    if (expected.read == kReadField) {
+      EXPECT_EQ(expected.key, use.key) << kLines[k].line;
+    }
+    EXPECT_EQ(expected.question, use.question) << kLines[k].line;
+    EXPECT_EQ(expected.code, use.code) << kLines[k].line;
+  }
+}
+
+// A question past the last: its first line has the error, the rest are passed over.
+TEST(BuilderFolder, ReaderSkipsTheLinesOfQuestionsPastTheLast) {
+  std::string manifest;
+  for (int k = 0; k <= kMaxQuestions + 1; ++k) manifest += "[question]\nréponse : R\n";
+  std::unique_ptr<QuizSource> source = std::make_unique<QuizSource>();
+  Report report;
+  std::vector<LineUse> uses;
+  ParseManifest(reinterpret_cast<const unsigned char*>(manifest.data()), manifest.size(), "quiz.txt", *source, report,
+                &uses);
+  ASSERT_EQ(static_cast<size_t>(2 * (kMaxQuestions + 2)), uses.size());
+  const size_t last = 2 * kMaxQuestions;
+  EXPECT_EQ((std::vector<LineRead>{kReadField, kReadRefused, kReadSkipped, kReadSkipped, kReadSkipped}),
+            (std::vector<LineRead>{uses[last - 1].read, uses[last].read, uses[last + 1].read, uses[last + 2].read,
+                                   uses[last + 3].read}));
+}

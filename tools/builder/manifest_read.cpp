@@ -23,6 +23,7 @@ struct ManifestReader {
   SourceQuestion ignored;  // fields of questions past the 96th go here
   TextEncoding encoding = kEncodingUtf8;
   unsigned droppedBlank = 0;  // the first Unicode blank dropped around the value being read, or 0
+  LineUse use;                // what the line being read gives
 };
 
 std::string Where(const ManifestReader& reader, int line) {
@@ -406,6 +407,7 @@ void ReadCode(ManifestReader& reader, const std::string& value) {
 void StartSection(ManifestReader& reader, const std::string& name) {
   const std::string folded = FoldKey(name);
   QuizSource& source = *reader.source;
+  reader.use.read = kReadRefused;
   if (folded == "question") {
     if (reader.section == kCodes) {
       LineError(reader, "les questions viennent avant [codes]");
@@ -419,10 +421,13 @@ void StartSection(ManifestReader& reader, const std::string& name) {
       if (reader.extraQuestions++ == 0) {
         LineError(reader, "question " + std::to_string(kMaxQuestions + 1) + " : un quiz a " +
                               std::to_string(kMaxQuestions) + " questions au plus");
+      } else {
+        reader.use.read = kReadSkipped;
       }
       reader.ignored = SourceQuestion();
       return;
     }
+    reader.use = {kReadSection, kKeyCount, source.questionCount, -1};
     SourceQuestion& question = source.questions[source.questionCount++];
     question.line = reader.line;
   } else if (folded == "codes") {
@@ -432,6 +437,7 @@ void StartSection(ManifestReader& reader, const std::string& name) {
     }
     reader.section = kCodes;
     reader.codesLine = reader.line;
+    reader.use.read = kReadSection;
   } else {
     LineError(reader, "section inconnue « [" + name + "] » : [question] ou [codes]");
     reader.section = kUnknownSection;
@@ -449,7 +455,11 @@ std::string KnownKeys(Section section) {
 }
 
 void ReadField(ManifestReader& reader, const std::string& rawKey, const std::string& rawValue) {
-  if (reader.section == kUnknownSection) return;  // its header line has had its error
+  if (reader.section == kUnknownSection) {  // its header line has had its error
+    reader.use.read = kReadSkipped;
+    return;
+  }
+  reader.use.read = kReadRefused;
   const std::string folded = FoldKey(rawKey);
   const KeyName* found = nullptr;
   for (const KeyName& key : kKeys) {
@@ -469,11 +479,18 @@ void ReadField(ManifestReader& reader, const std::string& rawKey, const std::str
     reader.seen[found->key] = true;
   }
   const std::string value = Unquote(rawValue, &reader.droppedBlank);
+  const QuizSource& source = *reader.source;
+  reader.use.key = found->key;
   if (reader.section == kHeader) {
+    reader.use.read = kReadField;
     ReadHeaderField(reader, found->key, value);
   } else if (reader.section == kQuestion) {
+    reader.use.read = reader.extraQuestions > 0 ? kReadSkipped : kReadField;
+    reader.use.question = source.questionCount - 1;
     ReadQuestionField(reader, found->key, value);
   } else {
+    reader.use.read = source.codeCount == kMaxQuestions ? kReadSkipped : kReadField;
+    reader.use.code = source.codeCount;
     ReadCode(reader, value);
   }
 }
@@ -481,6 +498,7 @@ void ReadField(ManifestReader& reader, const std::string& rawKey, const std::str
 void ReadLine(ManifestReader& reader, std::string line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (!IsValidUtf8(line)) {
+    reader.use.read = kReadRefused;
     LineError(reader, reader.encoding == kEncodingUtf8
                           ? "la ligne n'est pas en UTF-8 (enregistrez le fichier en UTF-8)"
                           : "la ligne n'est pas de l'UTF-16 valide (un caractère y est coupé)");
@@ -494,6 +512,7 @@ void ReadLine(ManifestReader& reader, std::string line) {
   }
   const size_t colon = line.find(':');
   if (colon == std::string::npos) {
+    reader.use.read = kReadRefused;
     LineError(reader, "la ligne n'a pas la forme « clé : valeur »");
     return;
   }
@@ -545,7 +564,7 @@ void CheckWhole(ManifestReader& reader) {
 }  // namespace
 
 bool ParseManifest(const unsigned char* bytes, size_t size, const char* manifestName, QuizSource& source,
-                   Report& report) {
+                   Report& report, std::vector<LineUse>* uses) {
   ClearQuizSource(source);
   ManifestReader reader;
   reader.name = manifestName;
@@ -566,9 +585,24 @@ bool ParseManifest(const unsigned char* bytes, size_t size, const char* manifest
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     ++reader.line;
+    reader.use = LineUse();
+    const size_t found = report.items.size();
     ReadLine(reader, text.substr(start, end - start));
+    // A line passed over that still had an error was refused with it.
+    if (reader.use.read == kReadSkipped && report.items.size() > found) reader.use.read = kReadRefused;
+    if (uses != nullptr) uses->push_back(reader.use);
     start = end + 1;
   }
   CheckWhole(reader);
   return report.errors == errorsBefore;
+}
+
+std::string UnpackComment(const std::string& executableName) {
+  return "# Quiz retiré de « " + executableName + " » par quiz-builder.\n";
+}
+
+bool IsUnpackComment(const std::string& line) {
+  const std::string start = "# Quiz retiré de « ", end = " » par quiz-builder.";
+  return line.size() >= start.size() + end.size() && line.compare(0, start.size(), start) == 0 &&
+         line.compare(line.size() - end.size(), end.size(), end) == 0;
 }

@@ -76,7 +76,7 @@ int UnpackCommand(const std::string& executable, const std::string& folder) {
     }
   }
   if (ok) {
-    const std::string manifest = WriteManifest(quiz->source, "# Quiz retiré de « " + where + " » par quiz-builder.\n");
+    const std::string manifest = WriteManifest(quiz->source, UnpackComment(where));
     // The folder is filled under a temporary name and renamed once whole.
     const std::wstring partial = target + L".partiel";
     const bool created = CreateDirectoryW(partial.c_str(), nullptr) != 0;

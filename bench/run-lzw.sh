@@ -18,13 +18,10 @@ calls="${LZW_CALLS:-200}"
 command -v compress >/dev/null || { echo "run-lzw.sh: compress is missing (apt-get install ncompress)" >&2; exit 1; }
 command -v python3 >/dev/null || { echo "run-lzw.sh: python3 is missing" >&2; exit 1; }
 
-mkdir -p "$build"
-if [ ! -f "$tree/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUIZ_BENCH=ON >"$build/release.configure.log" 2>&1 \
-    || { cat "$build/release.configure.log"; exit 1; }
-fi
-cmake --build "$tree" --target lzw_bench >"$build/release.lzw-bench.log" 2>&1 \
-  || { tail -n 40 "$build/release.lzw-bench.log"; exit 1; }
+jobs="$(nproc)"
+source "$root/scripts/trees.sh"
+configure_tree release
+build_tree release lzw_bench
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -4,25 +4,20 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUIZ_BUILD_DIR:-$root/build}"
+jobs="$(nproc)"
 bash "$root/scripts/setup.sh"
-if [ ! -f "$build/release/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUIZ_BENCH=ON >/dev/null
-fi
-cmake --build "$build/release" -j "$(nproc)" >/dev/null
-if [ ! -f "$build/win/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DQUIZ_HOST_TOOLS_DIR="$build/release/tools" >/dev/null
-fi
-cmake --build "$build/win" -j "$(nproc)" >/dev/null
+source "$root/scripts/trees.sh"
+configure_tree release
+build_tree release
+configure_tree win
+build_tree win
 
 source "$root/scripts/display.sh"
+source "$root/scripts/wine-session.sh"
 start_private_display
-export WINEPREFIX="$build/win/wineprefix" WINEDEBUG=-all
-"$root/scripts/wine-prefix.sh" "$WINEPREFIX"
-wineserver -w || true
-wineserver -p
-trap 'wineserver -k 2>/dev/null || true; stop_private_display' EXIT
-wine cmd /c exit >/dev/null 2>&1 || true
+trap stop_private_display EXIT
+start_wine_session
+trap 'stop_wine_session; stop_private_display' EXIT
 
 w="$build/win"
 python3 "$root/bench/player_bench.py" "$w/tests/probe.exe" "$w/tests/playable_quiz.exe" \

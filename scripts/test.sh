@@ -24,18 +24,11 @@ CTEST
 
 # A private display and one persistent wineserver for the whole run.
 source "$root/scripts/display.sh"
+source "$root/scripts/wine-session.sh"
 start_private_display
 trap stop_private_display EXIT
-export WINEPREFIX="$build/win/wineprefix" WINEDEBUG=-all
-"$root/scripts/wine-prefix.sh" "$WINEPREFIX"
-exec 8>"$WINEPREFIX.session.lock"
-flock 8
-wineserver -w || true
-wineserver -p
-# Let the first process start Wine's services alone: several programs starting
-# together on a fresh server can hang.
-wine cmd /c exit >/dev/null 2>&1 || true
-trap 'wineserver -k 2>/dev/null || true; stop_private_display' EXIT
+start_wine_session
+trap 'stop_wine_session; stop_private_display' EXIT
 
 cd "$build"
 ctest --output-on-failure -j "$jobs" "$@"

@@ -1,4 +1,4 @@
-# Sourced by play.sh and test.sh (bash), with $root, $build and $jobs set: the
+# Sourced by the scripts and benchmarks (bash), with $root, $build and $jobs set: the
 # build trees under $build and the one set of cmake arguments each is
 # configured with. Whichever command runs first, the other finds the trees as
 # it would have made them, so every order of the two builds every test.

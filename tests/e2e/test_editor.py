@@ -152,6 +152,44 @@ class EditorTest(panel.PanelTest):
     def wait_problems(self, summary):
         self.wait_until(lambda: self.summary().startswith(summary), f"the problems « {summary} »")
 
+    def open_folder(self, folder):
+        """Opens a quiz folder's quiz.txt with Ctrl+O and the file dialog."""
+        self.keys("ctrl+o")
+        self.answer_file_dialog("Ouvrir un quiz", windows_path(folder / "quiz.txt"))
+        self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("Ouvert"), "the opened quiz")
+
+    def save(self):
+        self.keys("ctrl+s")
+        self.wait_until(lambda: not self.caption().split(" - ")[0].endswith("*"), "the saved quiz")
+
+    def problems(self):
+        return self.rows(IDC_PROBLEMS, range(3))
+
+    def control_text(self, window, control_id):
+        return next(w for _, w in self.probe.children(window.handle) if w.id == control_id).text.decode("cp1252")
+
+
+def quiz_folder(directory, name, manifest, newline="\n"):
+    """A quiz folder with two of the sample's drawings and the manifest given."""
+    folder = directory / name
+    folder.mkdir()
+    shutil.copy(SAMPLE / "soleil.jpg", folder / "soleil.jpg")
+    shutil.copy(SAMPLE / "arbre.jpg", folder / "arbre.jpg")
+    (folder / "quiz.txt").write_bytes(manifest.replace("\n", newline).encode("utf-8"))
+    return folder
+
+
+def builder_lines(folder, target, kind):
+    """The builder's messages of one kind ("erreur", "attention") for the
+    folder, as (where, text), its output (code page 1252) in order."""
+    run = run_builder("build", windows_path(folder), windows_path(target))
+    found = []
+    for line in (run.stdout + run.stderr).decode("cp1252").splitlines():
+        where, separator, text = line.partition(f" : {kind} : ")
+        if separator:
+            found.append((where, text))
+    return run, found
+
 
 class MakingAQuiz(EditorTest):
     def test_a_quiz_made_from_nothing_is_saved_built_played_and_opened_again(self):
@@ -457,6 +495,136 @@ class HeaderPreview(EditorTest):
                      if drawn.pixel(preview.client_left + x, preview.client_top + y) !=
                      shown_by_player.pixel(self.header.left + x, self.header.top + y)]
         self.assertEqual([], differing[:20], f"{len(differing)} pixels differ")
+
+
+# A manifest written by hand, as Notepad saves it: comments at the top, before
+# a field, before a question and inside one.
+AUTHORED = ("# Quiz des saisons, écrit à la main.\n"
+            "\n"
+            "# Le titre que voient les élèves.\n"
+            "titre : Les saisons\n"
+            "auteur : Camille\n"
+            "\n"
+            "# La plus facile.\n"
+            "[question]\n"
+            "image : soleil.jpg\n"
+            "# sans accent\n"
+            "réponse : SOLEIL\n"
+            "\n"
+            "[question]\n"
+            "image : arbre.jpg\n"
+            "réponse : ARBRE\n"
+            "\n"
+            "# Un code par score.\n"
+            "[codes]\n"
+            "code : UN\n"
+            "code : DEUX\n")
+
+# Lines the editor does not read: unknown keys in the header and in a
+# question, an unknown section and a line in it.
+UNREAD = ("titre : Essai\n"
+          "couleur du fond : bleu\n"
+          "[question]\n"
+          "image : soleil.jpg\n"
+          "réponse : SOLEIL\n"
+          "note : à revoir\n"
+          "\n"
+          "[brouillon]\n"
+          "image : arbre.jpg\n"
+          "\n"
+          "[question]\n"
+          "image : arbre.jpg\n"
+          "réponse : ARBRE\n"
+          "\n"
+          "[codes]\n"
+          "code : UN\n"
+          "code : DEUX\n")
+
+
+class OpenedManifests(EditorTest):
+    def test_comments_stay_where_they_were_and_go_with_their_question(self):
+        folder = quiz_folder(self.directory, "saisons", AUTHORED, "\r\n")
+        self.start_editor()
+        self.open_folder(folder)
+        self.wait_problems(NO_PROBLEM)
+        self.keys("alt+t")
+        self.type("Les quatre saisons")
+        self.click_cell(IDC_QUESTIONS, 1)
+        self.keys("ctrl+Up")
+        self.assertEqual([["ARBRE"], ["SOLEIL"]], self.rows(IDC_QUESTIONS, (3,)))
+        self.save()
+        moved = ("# Quiz des saisons, écrit à la main.\n"
+                 "\n"
+                 "# Le titre que voient les élèves.\n"
+                 "titre : Les quatre saisons\n"
+                 "auteur : Camille\n"
+                 "\n"
+                 "[question]\n"
+                 "image : arbre.jpg\n"
+                 "réponse : ARBRE\n"
+                 "\n"
+                 "# La plus facile.\n"
+                 "[question]\n"
+                 "image : soleil.jpg\n"
+                 "# sans accent\n"
+                 "réponse : SOLEIL\n"
+                 "\n"
+                 "# Un code par score.\n"
+                 "[codes]\n"
+                 "code : UN\n"
+                 "code : DEUX\n")
+        self.assertEqual(moved.replace("\n", "\r\n").encode("utf-8"), (folder / "quiz.txt").read_bytes())
+        # The command line reads the saved folder to the quiz the editor builds, byte for byte.
+        (self.directory / "construit").mkdir()
+        built = self.directory / "construit" / "saisons.exe"
+        self.keys("alt+z")
+        self.answer_file_dialog("Créer le quiz", windows_path(built))
+        self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("Quiz écrit"), "the built quiz")
+        command_line = self.directory / "construit" / "ligne-de-commande.exe"
+        run = run_builder("build", windows_path(folder), windows_path(command_line))
+        self.assertEqual(0, run.returncode, run.stdout + run.stderr)
+        self.assertEqual(command_line.read_bytes(), built.read_bytes())
+
+        # The question with comments, removed: they go with it, as the question before says.
+        self.click_cell(IDC_QUESTIONS, 1)
+        self.keys("Delete")
+        question = self.dialog("Supprimer une question")
+        self.assertIn("Les commentaires et les autres lignes qui l'accompagnent dans quiz.txt partent avec elle.",
+                      self.control_text(question, 0xFFFF))
+        self.click_button(question, IDYES)
+        self.no_dialog()
+        self.save()
+        self.assertEqual(moved.replace("\n# La plus facile.\n[question]\nimage : soleil.jpg\n# sans accent\n"
+                                       "réponse : SOLEIL\n", "").replace("\n", "\r\n").encode("utf-8"),
+                         (folder / "quiz.txt").read_bytes())
+
+    def test_lines_the_editor_does_not_read_are_named_and_kept(self):
+        folder = quiz_folder(self.directory, "essai", UNREAD)
+        _, errors = builder_lines(folder, self.directory / "essai.exe", "erreur")
+        self.assertEqual(["quiz.txt, ligne 2", "quiz.txt, ligne 6", "quiz.txt, ligne 8"], [w for w, _ in errors])
+        self.start_editor()
+        self.open_folder(folder)
+        self.wait_problems("3 erreurs, 1 avertissement")
+        # Each line in the builder's words, named as the file has it; the line
+        # the builder passes over without a word is named too.
+        self.assertEqual([["erreur", where, text] for where, text in errors] +
+                         [["attention", "quiz.txt, ligne 9",
+                           "le quiz ne lit pas cette ligne, qui suit une ligne refusée plus haut (une section "
+                           "inconnue, une question de trop) : l'éditeur la garde telle quelle dans quiz.txt"]],
+                         self.problems())
+        # A line of a question leads to its question.
+        self.click_cell(IDC_QUESTIONS, 1)
+        self.click_cell(IDC_PROBLEMS, 1, 2, repeat=2)
+        self.assertEqual(0, self.selected(IDC_QUESTIONS))
+        self.assertEqual(self.controls[IDC_QUESTIONS].handle, self.probe.focus())
+        # Saved after a change, every line the editor does not read is there as it was.
+        self.click_cell(IDC_QUESTIONS, 1)
+        self.keys("alt+r")
+        self.type("ARBRES")
+        self.save()
+        self.assertEqual(UNREAD.replace("réponse : ARBRE\n", "réponse : ARBRES\n"),
+                         (folder / "quiz.txt").read_text(encoding="utf-8"))
+        self.wait_problems("3 erreurs, 1 avertissement")
 
 
 class Program(unittest.TestCase):

@@ -47,15 +47,30 @@ void Deliver(UINT message, Result* result) {
   if (!PostMessageW(receiver, message, 0, reinterpret_cast<LPARAM>(result))) delete result;
 }
 
+std::string LineWhere(int line) {
+  return line > 0 ? std::string(kManifestName) + ", ligne " + std::to_string(line) : std::string(kManifestName);
+}
+
+// The builder's checks as its build runs them, and a word for each line kept
+// that the builder's reader passes over.
 void Check(const CheckTask& task) {
   std::unique_ptr<CheckResult> result(new CheckResult{task.generation, task.manifest, Report()});
+  Report& report = result->report;
   {
     ServedFolder served(task.folder, result->manifest, task.pictures);
     std::unique_ptr<QuizFolder> loaded(new QuizFolder);
     Bytes payload, codes;
-    if (LoadQuizFolder(task.folder, *loaded, result->report)) {
-      PackQuizResources(loaded->source, kManifestName, payload, codes, result->report);
+    const bool loads = LoadQuizFolder(task.folder, *loaded, report);
+    for (size_t k = 0; k < result->manifest.lines.size(); ++k) {
+      if (!result->manifest.lines[k].silent) continue;
+      const int line = static_cast<int>(k + 1);
+      AddWarning(report, LineWhere(line),
+                 "le quiz ne lit pas cette ligne, qui suit une ligne refusée plus haut (une section inconnue, une "
+                 "question de trop) : l'éditeur la garde telle quelle dans " +
+                     std::string(kManifestName),
+                 line);
     }
+    if (loads) PackQuizResources(loaded->source, kManifestName, payload, codes, report);
   }
   Deliver(WM_APP_CHECKED, result.release());
 }

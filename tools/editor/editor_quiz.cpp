@@ -1,12 +1,12 @@
 #include "tools/editor/editor_quiz.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "common/quiz_format.h"
 #include "tools/builder/code_page.h"
-#include "tools/builder/manifest.h"
 
 namespace {
 
@@ -120,60 +120,16 @@ std::string PlainCapitals(unsigned c) {
   return "";
 }
 
-}  // namespace
+// A line of a manifest being composed, and what it holds.
+struct Line {
+  std::string text;
+  ManifestLine info;
+};
+using Lines = std::vector<Line>;
 
-unsigned NewQuestionId() {
-  static unsigned last = 0;
-  return ++last;
-}
-
-void ClearEditorQuiz(EditorQuiz& quiz) {
-  for (std::string& text : quiz.texts) text.clear();
-  quiz.variant = std::to_string(kDefaultVariant);
-  quiz.answersPerQuestion = 1;
-  quiz.hintMode = 0;
-  quiz.red = kDefaultPanelRed;
-  quiz.green = kDefaultPanelGreen;
-  quiz.blue = kDefaultPanelBlue;
-  quiz.rating = 0;
-  quiz.questions.clear();
-  quiz.codes.clear();
-}
-
-void EditorQuizFromFolder(const QuizFolder& folder, EditorQuiz& quiz) {
-  const QuizSource& source = folder.source;
-  ClearEditorQuiz(quiz);
-  const char* const header[kHeaderTextCount] = {source.title,      source.author,     source.explanation,
-                                                source.extraText1, source.extraText2, source.webAddress};
-  for (int t = 0; t < kHeaderTextCount; ++t) quiz.texts[t] = Cp1252ToUtf8(header[t]);
-  quiz.variant = std::to_string(source.variant);
-  quiz.answersPerQuestion = source.answersPerQuestion == 2 ? 2 : 1;
-  quiz.hintMode = source.hintMode;
-  quiz.red = source.red;
-  quiz.green = source.green;
-  quiz.blue = source.blue;
-  quiz.rating = source.rating;
-  for (int k = 0; k < source.questionCount; ++k) {
-    const SourceQuestion& from = source.questions[k];
-    EditorQuestion question;
-    question.id = NewQuestionId();
-    question.picture = from.picture;
-    if (!folder.pictures[k].empty()) question.pictureBytes = std::make_shared<const PictureBytes>(folder.pictures[k]);
-    const char* const texts[kQuestionTextCount] = {from.answer, from.altAnswer, from.thirdText, from.hint,
-                                                   from.secondHint};
-    for (int t = 0; t < kQuestionTextCount; ++t) question.texts[t] = Cp1252ToUtf8(texts[t]);
-    quiz.questions.push_back(question);
-  }
-  for (int k = 0; k < source.codeCount; ++k) quiz.codes.push_back(Cp1252ToUtf8(source.codes[k]));
-  FitCodesToQuestions(quiz);
-}
-
-void FitCodesToQuestions(EditorQuiz& quiz) {
-  while (quiz.codes.size() < quiz.questions.size()) quiz.codes.push_back("");
-  while (quiz.codes.size() > quiz.questions.size() && quiz.codes.back().empty()) quiz.codes.pop_back();
-}
-
-ComposedManifest ComposeManifest(const EditorQuiz& quiz, const std::string& headerComment) {
+// The manifest of the quiz as WriteManifest writes it, line by line, each
+// text exactly as typed and the variant as typed.
+Lines WrittenLines(const EditorQuiz& quiz, const std::string& headerComment) {
   std::unique_ptr<QuizSource> source(new QuizSource);
   ClearQuizSource(*source);
   std::vector<const std::string*> texts;
@@ -208,7 +164,7 @@ ComposedManifest ComposeManifest(const EditorQuiz& quiz, const std::string& head
   for (int k = 0; k < source->codeCount; ++k) mark(source->codes[k], sizeof(TextSlot), quiz.codes[k]);
 
   const std::string written = WriteManifest(*source, headerComment);
-  ComposedManifest composed;
+  Lines lines;
   Section section = kHeader;
   int question = -1, code = -1;
   for (size_t start = 0; start < written.size();) {
@@ -219,11 +175,388 @@ ComposedManifest ComposeManifest(const EditorQuiz& quiz, const std::string& head
     if (info.kind == kLineHeaderField && info.key == kVariant) {
       line = line.substr(0, line.find(':') + 1) + Written(OnOneLine(TrimBlanks(quiz.variant)));
     }
-    composed.text += line + (end < written.size() ? "\n" : "");
-    composed.lines.push_back(info);
+    lines.push_back({line, info});
     start = end + 1;
   }
+  return lines;
+}
+
+// The written manifest in its parts, each section from the blank line
+// WriteManifest puts before it, and each field's line.
+struct WrittenParts {
+  Lines header;
+  std::vector<Lines> questions;
+  Lines codes;
+  std::string headerFields[kKeyCount];                   // "" where none is written
+  std::vector<std::vector<std::string>> questionFields;  // kKeyCount each
+  std::vector<std::string> codeFields;
+};
+
+WrittenParts SplitWritten(const Lines& lines) {
+  WrittenParts parts;
+  Lines* part = &parts.header;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Line& line = lines[i];
+    const LineKind next = i + 1 < lines.size() ? lines[i + 1].info.kind : kLineOther;
+    if (next == kLineQuestion) {
+      parts.questions.emplace_back();
+      parts.questionFields.emplace_back(kKeyCount);
+      part = &parts.questions.back();
+    } else if (next == kLineCodes) {
+      part = &parts.codes;
+    }
+    part->push_back(line);
+    if (line.info.kind == kLineHeaderField) parts.headerFields[line.info.key] = line.text;
+    if (line.info.kind == kLineQuestionField) parts.questionFields[line.info.question][line.info.key] = line.text;
+    if (line.info.kind == kLineCode) parts.codeFields.push_back(line.text);
+  }
+  return parts;
+}
+
+enum BlockKind { kHeaderBlock, kQuestionBlock, kCodesBlock };
+
+// What a kept line holds in the composed manifest.
+ManifestLine InfoOf(const KeptLine& kept, BlockKind kind, int question) {
+  ManifestLine info;
+  switch (kept.read) {
+    case kReadNothing: break;
+    case kReadSection:
+      info.kind = kind == kCodesBlock ? kLineCodes : kLineQuestion;
+      info.question = kind == kCodesBlock ? -1 : question;
+      break;
+    case kReadField:
+      info.kind = kind == kHeaderBlock ? kLineHeaderField : kind == kQuestionBlock ? kLineQuestionField : kLineCode;
+      info.key = kept.key;
+      info.question = kind == kQuestionBlock ? question : -1;
+      info.code = kept.code;
+      break;
+    default:
+      info.kind = kLineKept;
+      info.question = question;
+      info.silent = kept.read == kReadSkipped;
+      break;
+  }
+  return info;
+}
+
+void AddKept(const std::vector<KeptLine>& kept, Lines& out) {
+  for (const KeptLine& line : kept) out.push_back({line.text, InfoOf(line, kHeaderBlock, -1)});
+}
+
+// The author's own key, as written, before the writer's ": value".
+std::string BehindOwnKey(const std::string& kept, const std::string& written) {
+  return kept.substr(0, kept.find(':')) + written.substr(written.find(':'));
+}
+
+// A line of a block being written: `order`, a field's place in the writer's
+// order (its key, or its code's score), -1 for other lines; `written` false
+// for a field left out, which still marks its place.
+struct Placed {
+  Line line;
+  int order;
+  bool written;
+};
+
+// The lines the writer writes for a block's fields, by key or by code.
+struct Fields {
+  const std::string* lines;
+  int count;
+  const std::string& operator[](int k) const {
+    static const std::string kNone;
+    return k >= 0 && k < count ? lines[k] : kNone;
+  }
+};
+
+Fields FieldsOf(const std::vector<std::string>& lines) {
+  return {lines.data(), static_cast<int>(lines.size())};
+}
+
+// The block on its kept lines, with the fields as the writer writes them now
+// and as it wrote them when the quiz was opened: each field as written while
+// unchanged (a value the reader refused, until the author chooses that
+// setting), behind its own key once changed, left out when the writer leaves
+// it out; a changed field the block lacks (every code it lacks) inserted
+// after the field that comes before it in the writer's order.
+void MergeBlock(const ManifestBlock& block, BlockKind kind, int question, Fields now, const EditorQuiz& quiz,
+                Lines& out) {
+  const Fields open = kind == kCodesBlock ? FieldsOf(block.openCodes) : Fields{block.openLines, kKeyCount};
+  std::vector<Placed> placed;
+  placed.reserve(block.lines.size() + 4);
+  std::vector<bool> present(now.count > open.count ? now.count : open.count, false);
+  int section = -1;  // the section line's place
+  for (const KeptLine& kept : block.lines) {
+    Placed line = {{kept.text, InfoOf(kept, kind, question)}, -1, true};
+    if (kept.read == kReadSection) section = static_cast<int>(placed.size());
+    if (kept.read == kReadField) {
+      line.order = kind == kCodesBlock ? kept.code : kept.key;
+      if (line.order < static_cast<int>(present.size())) present[line.order] = true;
+      const std::string& written = now[line.order];
+      const bool chosen = kind == kHeaderBlock && kept.refused && (quiz.chosenSettings & (1u << kept.key)) != 0;
+      if (written != open[line.order] || chosen) {
+        line.written = !written.empty();
+        if (line.written) line.line.text = BehindOwnKey(kept.text, written);
+      }
+    }
+    placed.push_back(line);
+  }
+  for (int order = 0; order < now.count; ++order) {
+    const bool wanted = kind == kCodesBlock || now[order] != open[order];
+    if (present[order] || !wanted || now[order].empty()) continue;
+    int after = section;
+    for (int k = 0; k < static_cast<int>(placed.size()); ++k) {
+      if (placed[k].order >= 0 && placed[k].order < order && (after < 0 || placed[after].order < placed[k].order))
+        after = k;
+    }
+    ManifestLine info;
+    info.kind = kind == kHeaderBlock ? kLineHeaderField : kind == kQuestionBlock ? kLineQuestionField : kLineCode;
+    info.key = kind == kCodesBlock ? kCode : static_cast<Key>(order);
+    info.question = kind == kQuestionBlock ? question : -1;
+    info.code = kind == kCodesBlock ? order : -1;
+    placed.insert(placed.begin() + (after + 1), Placed{{now[order], info}, order, true});
+  }
+  for (const Placed& line : placed) {
+    if (line.written) out.push_back(line.line);
+  }
+}
+
+ComposedManifest Joined(const Lines& lines, const std::string& lineEnd, bool byteOrderMark, bool lastLineEnded) {
+  ComposedManifest composed;
+  if (byteOrderMark) composed.text = "\xEF\xBB\xBF";
+  for (size_t k = 0; k < lines.size(); ++k) {
+    composed.text += lines[k].text;
+    if (k + 1 < lines.size() || lastLineEnded) composed.text += lineEnd;
+    composed.lines.push_back(lines[k].info);
+  }
   return composed;
+}
+
+// The lines of a manifest's bytes as the builder's reader splits them, with
+// the file's line end, byte order mark and last line end.
+std::vector<std::string> SplitManifest(const std::vector<unsigned char>& bytes, ManifestLayout& layout) {
+  std::string text;
+  DecodeText(bytes.data(), bytes.size(), text);
+  layout.byteOrderMark = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+  layout.lastLineEnded = text.empty() || text.back() == '\n';
+  const size_t firstEnd = text.find('\n');
+  layout.lineEnd = firstEnd != std::string::npos && firstEnd > 0 && text[firstEnd - 1] == '\r' ? "\r\n" : "\n";
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool IsWriterComment(const std::string& line, const std::string& headerComment) {
+  const std::string own = headerComment.substr(0, headerComment.find('\n'));
+  return (!own.empty() && line == own) || IsUnpackComment(line);
+}
+
+// Each line into the part of the layout it belongs to: comments and lines
+// the editor does not read go with the field or section after them, save
+// those at the top up to a blank line, those after the last field, and the
+// lines the editor does not read right after a section's last field (before
+// any comment or blank line), which stay in that section.
+void LayOut(const std::vector<std::string>& lines, const std::vector<LineUse>& uses, const std::vector<bool>& refused,
+            const std::string& headerComment, ManifestLayout& layout, std::vector<ManifestBlock>& questions) {
+  std::vector<KeptLine> pending;
+  ManifestBlock* current = &layout.header;
+  bool started = false;
+  for (size_t i = 0; i < lines.size() && i < uses.size(); ++i) {
+    if (i == 0 && IsWriterComment(lines[0], headerComment)) {
+      layout.writerComment = true;
+      continue;
+    }
+    const LineUse& use = uses[i];
+    const KeptLine kept = {lines[i], use.read, use.key, use.code, use.read == kReadField && refused[i + 1]};
+    if (kept.read != kReadSection && kept.read != kReadField) {
+      pending.push_back(kept);
+      continue;
+    }
+    if (!started) {  // the top of the file, up to its last blank line, stays there
+      started = true;
+      size_t top = 0;
+      for (size_t k = 0; k < pending.size(); ++k) {
+        if (TrimBlanks(pending[k].text).empty()) top = k + 1;
+      }
+      layout.preamble.assign(pending.begin(), pending.begin() + top);
+      pending.erase(pending.begin(), pending.begin() + top);
+    }
+    if (kept.read == kReadSection) {
+      // Lines the editor does not read right after the section before stay in it.
+      size_t own = 0;
+      while (own < pending.size() && pending[own].read != kReadNothing) ++own;
+      current->lines.insert(current->lines.end(), pending.begin(), pending.begin() + own);
+      pending.erase(pending.begin(), pending.begin() + own);
+      const bool question = use.question >= 0 && use.question < static_cast<int>(questions.size());
+      current = question ? &questions[use.question] : &layout.codes;
+      layout.hasCodes = layout.hasCodes || !question;
+    }
+    current->lines.insert(current->lines.end(), pending.begin(), pending.end());
+    current->lines.push_back(kept);
+    pending.clear();
+  }
+  (started ? layout.trailing : layout.preamble) = pending;
+}
+
+// The text a key gives in the header (the variant as typed), or in a
+// question (its picture's name); null for the other keys.
+std::string* HeaderTextOf(EditorQuiz& quiz, Key key) {
+  switch (key) {
+    case kTitle: return &quiz.texts[kTextTitle];
+    case kAuthor: return &quiz.texts[kTextAuthor];
+    case kExplanation: return &quiz.texts[kTextExplanation];
+    case kExtra1: return &quiz.texts[kTextExtra1];
+    case kExtra2: return &quiz.texts[kTextExtra2];
+    case kWebAddress: return &quiz.texts[kTextWebAddress];
+    case kVariant: return &quiz.variant;
+    default: return nullptr;
+  }
+}
+
+std::string* QuestionTextOf(EditorQuestion& question, Key key) {
+  switch (key) {
+    case kPicture: return &question.picture;
+    case kAnswer: return &question.texts[kTextAnswer];
+    case kAltAnswer: return &question.texts[kTextAltAnswer];
+    case kThirdText: return &question.texts[kTextThird];
+    case kHint: return &question.texts[kTextHint];
+    case kSecondHint: return &question.texts[kTextSecondHint];
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+unsigned NewQuestionId() {
+  static unsigned last = 0;
+  return ++last;
+}
+
+void ClearEditorQuiz(EditorQuiz& quiz) {
+  for (std::string& text : quiz.texts) text.clear();
+  quiz.variant = std::to_string(kDefaultVariant);
+  quiz.answersPerQuestion = 1;
+  quiz.hintMode = 0;
+  quiz.red = kDefaultPanelRed;
+  quiz.green = kDefaultPanelGreen;
+  quiz.blue = kDefaultPanelBlue;
+  quiz.rating = 0;
+  quiz.questions.clear();
+  quiz.codes.clear();
+  quiz.layout = nullptr;
+  quiz.chosenSettings = 0;
+}
+
+void FitCodesToQuestions(EditorQuiz& quiz) {
+  while (quiz.codes.size() < quiz.questions.size()) quiz.codes.push_back("");
+  while (quiz.codes.size() > quiz.questions.size() && quiz.codes.back().empty()) quiz.codes.pop_back();
+}
+
+ComposedManifest ComposeManifest(const EditorQuiz& quiz, const std::string& headerComment) {
+  const Lines written = WrittenLines(quiz, headerComment);
+  if (quiz.layout == nullptr) return Joined(written, "\n", false, true);
+  const ManifestLayout& layout = *quiz.layout;
+  const WrittenParts parts = SplitWritten(written);
+  Lines out;
+  for (size_t start = 0; layout.writerComment && start < headerComment.size();) {
+    const size_t end = std::min(headerComment.find('\n', start), headerComment.size());
+    out.push_back({headerComment.substr(start, end - start), ManifestLine()});
+    start = end + 1;
+  }
+  AddKept(layout.preamble, out);
+  MergeBlock(layout.header, kHeaderBlock, -1, Fields{parts.headerFields, kKeyCount}, quiz, out);
+  for (size_t k = 0; k < parts.questions.size(); ++k) {
+    const EditorQuestion& question = quiz.questions[k];
+    if (question.block == nullptr) {
+      out.insert(out.end(), parts.questions[k].begin(), parts.questions[k].end());
+    } else {
+      MergeBlock(*question.block, kQuestionBlock, static_cast<int>(k), FieldsOf(parts.questionFields[k]), quiz, out);
+    }
+  }
+  if (layout.hasCodes) {
+    MergeBlock(layout.codes, kCodesBlock, -1, FieldsOf(parts.codeFields), quiz, out);
+  } else {
+    out.insert(out.end(), parts.codes.begin(), parts.codes.end());
+  }
+  AddKept(layout.trailing, out);
+  return Joined(out, layout.lineEnd, layout.byteOrderMark, layout.lastLineEnded);
+}
+
+void EditorQuizFromManifest(const std::vector<unsigned char>& manifest, const std::string& headerComment,
+                            EditorQuiz& quiz) {
+  ClearEditorQuiz(quiz);
+  std::unique_ptr<QuizSource> source(new QuizSource);
+  Report report;
+  std::vector<LineUse> uses;
+  ParseManifest(manifest.data(), manifest.size(), kManifestName, *source, report, &uses);
+  quiz.answersPerQuestion = source->answersPerQuestion == 2 ? 2 : 1;
+  quiz.hintMode = source->hintMode;
+  quiz.red = source->red;
+  quiz.green = source->green;
+  quiz.blue = source->blue;
+  quiz.rating = source->rating;
+  quiz.questions.resize(source->questionCount);
+  for (EditorQuestion& question : quiz.questions) question.id = NewQuestionId();
+
+  // Each field's text as its line gives it.
+  std::shared_ptr<ManifestLayout> layout = std::make_shared<ManifestLayout>();
+  const std::vector<std::string> lines = SplitManifest(manifest, *layout);
+  for (size_t i = 0; i < lines.size() && i < uses.size(); ++i) {
+    const LineUse& use = uses[i];
+    if (use.read != kReadField) continue;
+    const std::string value = Unquote(lines[i].substr(lines[i].find(':') + 1));
+    std::string* text = nullptr;
+    if (use.key == kCode) {
+      if (use.code >= static_cast<int>(quiz.codes.size())) quiz.codes.resize(use.code + 1);
+      text = &quiz.codes[use.code];
+    } else if (use.question >= 0 && use.question < static_cast<int>(quiz.questions.size())) {
+      text = QuestionTextOf(quiz.questions[use.question], use.key);
+    } else {
+      text = HeaderTextOf(quiz, use.key);
+    }
+    if (text != nullptr) *text = value;
+  }
+  FitCodesToQuestions(quiz);
+
+  // The lines where they were, and what the writer writes for the quiz as it is now.
+  std::vector<bool> refused(lines.size() + 1, false);
+  for (const Diagnostic& diagnostic : report.items) {
+    if (diagnostic.error && diagnostic.line >= 1 && diagnostic.line <= static_cast<int>(lines.size()))
+      refused[diagnostic.line] = true;
+  }
+  std::vector<ManifestBlock> blocks(quiz.questions.size());
+  LayOut(lines, uses, refused, headerComment, *layout, blocks);
+  const WrittenParts open = SplitWritten(WrittenLines(quiz, headerComment));
+  for (int k = 0; k < kKeyCount; ++k) layout->header.openLines[k] = open.headerFields[k];
+  layout->codes.openCodes = open.codeFields;
+  for (size_t k = 0; k < blocks.size() && k < open.questionFields.size(); ++k) {
+    for (int key = 0; key < kKeyCount; ++key) blocks[k].openLines[key] = open.questionFields[k][key];
+    quiz.questions[k].block = std::make_shared<const ManifestBlock>(blocks[k]);
+  }
+  quiz.layout = layout;
+}
+
+void EditorQuizFromFolder(const QuizFolder& folder, const std::vector<unsigned char>& manifest,
+                          const std::string& headerComment, EditorQuiz& quiz) {
+  EditorQuizFromManifest(manifest, headerComment, quiz);
+  for (size_t k = 0; k < quiz.questions.size() && k < static_cast<size_t>(folder.source.questionCount); ++k) {
+    if (!folder.pictures[k].empty()) {
+      quiz.questions[k].pictureBytes = std::make_shared<const PictureBytes>(folder.pictures[k]);
+    }
+  }
+}
+
+bool HasAuthorLines(const EditorQuestion& question) {
+  if (question.block == nullptr) return false;
+  for (const KeptLine& line : question.block->lines) {
+    if (line.read != kReadField && line.read != kReadSection && !TrimBlanks(line.text).empty()) return true;
+  }
+  return false;
 }
 
 int DiagnosticLine(const Diagnostic& diagnostic) {

@@ -2,12 +2,15 @@
 // The quiz as the editor holds it: every field as the author typed it
 // (UTF-8, so that a character the player cannot show is kept and named by the
 // builder's checks instead of being lost), the pictures' bytes, and the
-// manifest that the builder's own reader and writer agree on. Portable: no
-// windows.h.
+// manifest that the builder's own reader and writer agree on. A quiz opened
+// from a folder keeps the lines of its manifest, so that saving writes the
+// author's comments, and the lines the editor does not read, back where they
+// were. Portable: no windows.h.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tools/builder/manifest.h"
 #include "tools/builder/manifest_syntax.h"
 #include "tools/builder/quiz_folder.h"
 
@@ -27,12 +30,48 @@ enum QuestionText { kTextAnswer, kTextAltAnswer, kTextThird, kTextHint, kTextSec
 using PictureBytes = std::vector<unsigned char>;
 using SharedPicture = std::shared_ptr<const PictureBytes>;
 
+// A line of an opened manifest, kept to write the manifest back.
+struct KeptLine {
+  std::string text;              // as read (UTF-8 once the file is decoded), without its line end
+  LineRead read = kReadNothing;  // what the builder's reader made of it
+  Key key = kKeyCount;           // a field's
+  int code = -1;                 // a code's score less one
+  bool refused = false;          // a field whose value the reader refused with an error
+};
+
+// One part of an opened manifest: the header's fields, a question's section
+// or the codes' section, each section from the comments before its first
+// line; and what the builder's writer wrote for each of its fields for the
+// quiz as it was opened, which tells the fields the author has changed since.
+struct ManifestBlock {
+  std::vector<KeptLine> lines;
+  std::string openLines[kKeyCount];    // the header's or the question's: "" where the writer wrote none
+  std::vector<std::string> openCodes;  // the codes'
+};
+
+// Every line of an opened manifest, in its parts: the lines before the first
+// field or section (up to a blank line), the header, the codes and the lines
+// after the last field; the questions carry their own sections, and take them
+// along when they are moved or removed.
+struct ManifestLayout {
+  bool writerComment = false;  // its first line was a writer's (editor or unpack): the header comment replaces it
+  std::vector<KeptLine> preamble;
+  ManifestBlock header;
+  bool hasCodes = false;
+  ManifestBlock codes;
+  std::vector<KeptLine> trailing;
+  std::string lineEnd = "\n";  // "\r\n" for a file whose first line ends so
+  bool byteOrderMark = false;  // a UTF-8 file that began with one
+  bool lastLineEnded = true;
+};
+
 struct EditorQuestion {
-  unsigned id = 0;                        // its own for as long as the editor runs (NewQuestionId)
-  std::string picture;                    // its file name in the quiz folder (UTF-8); empty: no picture
-  SharedPicture pictureBytes;             // the file's bytes; null when it could not be read
-  std::string texts[kQuestionTextCount];  // UTF-8, as typed
-  int thumbnail = -1;                     // the questions list's image for it, -1 while not made
+  unsigned id = 0;                             // its own for as long as the editor runs (NewQuestionId)
+  std::string picture;                         // its file name in the quiz folder (UTF-8); empty: no picture
+  SharedPicture pictureBytes;                  // the file's bytes; null when it could not be read
+  std::string texts[kQuestionTextCount];       // UTF-8, as typed
+  int thumbnail = -1;                          // the questions list's image for it, -1 while not made
+  std::shared_ptr<const ManifestBlock> block;  // its section of the opened manifest; null for a question added here
 };
 
 // A number no other question of this run has.
@@ -51,15 +90,31 @@ struct EditorQuiz {
   unsigned char red, green, blue;
   unsigned char rating;  // kRating... bits of quiz/settings.h
   std::vector<EditorQuestion> questions;
-  std::vector<std::string> codes;  // one per score, from 1 right answer; at least one per question
+  std::vector<std::string> codes;                // one per score, from 1 right answer; at least one per question
+  std::shared_ptr<const ManifestLayout> layout;  // the opened manifest's; null for a quiz made here
+  // The settings (1 << Key) the author has chosen in the editor since the
+  // quiz was opened: a line whose value the reader refused is kept as written
+  // until then, the editor holding nothing of that value.
+  unsigned chosenSettings;
 };
 
 // What a manifest that gives nothing would give, with no question.
 void ClearEditorQuiz(EditorQuiz& quiz);
 
-// The quiz of a loaded folder (texts from code page 1252), pictures included;
-// one code per score at least.
-void EditorQuizFromFolder(const QuizFolder& folder, EditorQuiz& quiz);
+// The quiz of a manifest's bytes, as the builder's reader reads it, with
+// each text as its line gives it (a text the reader refuses is kept, for the
+// checks to name), the manifest's layout, and one code per score at least.
+// A first line that is `headerComment`'s, or unpack's, is a writer's.
+void EditorQuizFromManifest(const std::vector<unsigned char>& manifest, const std::string& headerComment,
+                            EditorQuiz& quiz);
+
+// The same with the pictures of the loaded folder the manifest is from.
+void EditorQuizFromFolder(const QuizFolder& folder, const std::vector<unsigned char>& manifest,
+                          const std::string& headerComment, EditorQuiz& quiz);
+
+// Whether the question's section of the opened manifest holds lines of the
+// author's besides its fields: comments, or lines the editor does not read.
+bool HasAuthorLines(const EditorQuestion& question);
 
 // Gives every score of the quiz a code (an empty one where there was none),
 // and drops the empty codes past the last score.
@@ -69,6 +124,7 @@ void FitCodesToQuestions(EditorQuiz& quiz);
 // line leads to the field the author typed it in.
 enum LineKind {
   kLineOther,          // a comment, a blank line
+  kLineKept,           // a line of an opened manifest that gives the quiz nothing, kept as written
   kLineHeaderField,    // `key` of the quiz's fields
   kLineQuestion,       // the "[question]" line of `question`
   kLineQuestionField,  // `key` of `question`
@@ -79,8 +135,9 @@ enum LineKind {
 struct ManifestLine {
   LineKind kind = kLineOther;
   Key key = kKeyCount;
-  int question = -1;
+  int question = -1;  // a kept line's too, when it is in a question's section
   int code = -1;
+  bool silent = false;  // a kept line that the builder's reader passes over without a word
 };
 
 struct ComposedManifest {
@@ -92,6 +149,16 @@ struct ComposedManifest {
 // exactly as typed and the variant as typed, so that the builder's reader
 // finds in it every problem the author would meet on the command line. When
 // every text is code page 1252 it is WriteManifest's own text for the quiz.
+// A quiz opened from a manifest is written on that manifest's lines: each
+// comment and each line the editor does not read stays before the field or
+// the section it was before (a question's move with it and go when it is
+// removed); a field keeps its line as written until the author changes it,
+// then takes the writer's words for its new value behind its own key; a
+// field the manifest left out is written, at the writer's place for it,
+// once the author changes it; a field the writer leaves out for its new
+// value (an empty address, an option not chosen, a hint the hint mode
+// does not keep) is left out; every code is written. The manifest that the
+// editor or unpack wrote is written exactly as for a quiz made here.
 ComposedManifest ComposeManifest(const EditorQuiz& quiz, const std::string& headerComment);
 
 // The line a diagnostic names ("quiz.txt, ligne 12", or its line field), 0 for none.

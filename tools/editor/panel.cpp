@@ -74,9 +74,10 @@ const int kHeaderRows[] = {IDC_TITLE,         IDC_AUTHOR,      IDC_EXPLANATION, 
 struct Option {
   int id;
   unsigned char bit;
+  Key key;
 };
-const Option kRatingOptions[] = {{IDC_IGNORE_ACCENTS, kRatingIgnoreAccentsAndCase},
-                                 {IDC_ACCEPT_SECOND, kRatingAcceptSecondAnswer}};
+const Option kRatingOptions[] = {{IDC_IGNORE_ACCENTS, kRatingIgnoreAccentsAndCase, kIgnoreAccents},
+                                 {IDC_ACCEPT_SECOND, kRatingAcceptSecondAnswer, kAcceptSecond}};
 const int kQuestionRows[] = {IDC_ANSWER, IDC_ALT_ANSWER, IDC_THIRD_TEXT, IDC_HINT, IDC_SECOND_HINT};
 const int kQuestionButtons[] = {IDM_ADD_PICTURES, IDM_REPLACE_PICTURE, IDM_MOVE_UP, IDM_MOVE_DOWN, IDM_REMOVE};
 const int kQuestionButtonWidths[] = {80, 80, 42, 46, 46};
@@ -362,6 +363,7 @@ int ChosenValue(int id) {
 void OnChoiceChanged(int id) {
   if (id == IDC_ANSWERS) editorQuiz.answersPerQuestion = ChosenValue(id);
   if (id == IDC_HINT_MODE) editorQuiz.hintMode = ChosenValue(id);
+  editorQuiz.chosenSettings |= 1u << (id == IDC_ANSWERS ? kAnswers : kHintMode);
   EnableQuestionControls();
   MarkChanged();
 }
@@ -374,10 +376,11 @@ void ShowOptions() {
   --filling;
 }
 
-void OnOptionClicked() {
+void OnOptionClicked(int id) {
   editorQuiz.rating = 0;
   for (const Option& option : kRatingOptions) {
     if (IsDlgButtonChecked(panelWindow, option.id) == BST_CHECKED) editorQuiz.rating |= option.bit;
+    if (option.id == id) editorQuiz.chosenSettings |= 1u << option.key;
   }
   MarkChanged();
 }
@@ -404,6 +407,7 @@ void ChooseColour() {
   editorQuiz.red = GetRValue(choice.rgbResult);
   editorQuiz.green = GetGValue(choice.rgbResult);
   editorQuiz.blue = GetBValue(choice.rgbResult);
+  editorQuiz.chosenSettings |= 1u << kColour;
   ShowColour();
   MarkChanged();
 }
@@ -476,7 +480,7 @@ void OnPanelCommand(int id, int code) {
   } else if (id == IDC_COLOUR && code == BN_CLICKED) {
     ChooseColour();
   } else if ((id == IDC_IGNORE_ACCENTS || id == IDC_ACCEPT_SECOND) && code == BN_CLICKED) {
-    OnOptionClicked();
+    OnOptionClicked(id);
   } else if (id == IDOK) {
     OnEnter();
   } else if (id >= IDM_NEW && id <= IDM_REMOVE && code == BN_CLICKED) {
@@ -661,7 +665,10 @@ void RemoveQuestion() {
   const std::wstring ask =
       L"Supprimer la question " + std::to_wstring(currentQuestion + 1) +
       (question.texts[kTextAnswer].empty() ? L"" : L" (« " + Wide(question.texts[kTextAnswer]) + L" »)") +
-      L" ?\n\nSon image reste dans le dossier du quiz.";
+      L" ?\n\nSon image reste dans le dossier du quiz." +
+      (HasAuthorLines(question) ? L" Les commentaires et les autres lignes qui l'accompagnent dans " +
+                                      Wide(kManifestName) + L" partent avec elle."
+                                : L"");
   if (MessageBoxW(frameWindow, ask.c_str(), L"Supprimer une question", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
       IDYES) {
     return;

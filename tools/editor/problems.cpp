@@ -1,7 +1,8 @@
 // The problems list: the builder's own checks (LoadQuizFolder, then
 // PackQuizResources, as its build runs them) on the quiz in memory, run in
-// the background once the author pauses, each problem in the builder's
-// words and leading to the field it is about.
+// the background once the author pauses, each problem in the builder's words and
+// leading to the field it is about; the lines of an opened manifest that the
+// editor keeps as written without reading them are named by their line.
 #include <algorithm>
 
 #include "tools/editor/background.h"
@@ -99,6 +100,11 @@ Problem ProblemOf(const Diagnostic& diagnostic, const ComposedManifest& manifest
       problem.place = L"Code du score " + std::to_wstring(info.code + 1);
       problem.code = info.code;
       problem.control = IDC_CODE;
+      break;
+    case kLineKept:  // a line the editor keeps as written: named as the file has it, with its question
+      problem.place = Wide(kManifestName) + L", ligne " + std::to_wstring(line);
+      problem.question = info.question;
+      problem.control = info.question >= 0 ? IDC_QUESTIONS : 0;
       break;
     default: break;
   }

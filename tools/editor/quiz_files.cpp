@@ -1,8 +1,8 @@
 // The editor's files: a quiz folder opened through the builder's folder
 // loader, or a quiz executable unpacked by the builder's own unpack into a
-// new folder; quiz.txt written by the builder's WriteManifest into a
-// temporary file that then replaces it, with the added pictures copied
-// beside it; quiz executables made by the builder's own build, from the quiz
+// new folder; quiz.txt composed on the opened manifest's own lines (see
+// ComposeManifest) and written into a temporary file that then replaces it,
+// with the added pictures copied beside it; quiz executables made by the builder's own build, from the quiz
 // in memory. The builder's commands write their report to the standard
 // handles, which are a temporary file while they run.
 #include <windows.h>
@@ -115,13 +115,19 @@ bool OpenQuizFolder(const std::wstring& folder) {
          MB_ICONWARNING);
     return false;
   }
+  std::vector<unsigned char> bytes;
+  if (!ReadWholeFileW(manifest, bytes)) {
+    Tell(L"Le fichier " + manifest + L" ne peut pas être lu (ouvert ailleurs, accès refusé ?).", MB_ICONWARNING);
+    return false;
+  }
   std::unique_ptr<QuizFolder> loaded(new QuizFolder);
   Report report;  // the checks that follow find it all again, on the quiz as it is read
   {
     DecodingDeferred deferred;
     LoadQuizFolder(Utf8(folder.c_str()), *loaded, report);
   }
-  EditorQuizFromFolder(*loaded, editorQuiz);
+  // The manifest's own lines, comments included, are kept to be written back.
+  EditorQuizFromFolder(*loaded, bytes, kManifestComment, editorQuiz);
   ImageList_RemoveAll(thumbnails);
   quizFolder = folder;
   quizChanged = false;

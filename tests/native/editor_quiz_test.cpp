@@ -1,0 +1,745 @@
+// The quiz editor's portable model (tools/editor/editor_quiz.cpp): the
+// manifest it composes is read by the builder's own reader to the quiz it
+// holds; a diagnostic's line leads to the field typed; the answer guessed
+// from a file name; free picture names; and a manifest opened and saved
+// again keeps its author's comments and the lines the editor does not read,
+// while a manifest the editor or unpack wrote is saved exactly as a quiz made
+// in the editor.
+#include "tools/editor/editor_quiz.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "quiz/settings.h"
+#include "tools/builder/code_page.h"
+#include "tools/builder/manifest.h"
+
+namespace {
+
+const char kComment[] = "# Quiz enregistré par l'éditeur de quiz.\n";
+
+std::vector<unsigned char> Bytes(const std::string& text) {
+  return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+EditorQuiz Opened(const std::string& manifest) {
+  EditorQuiz quiz;
+  EditorQuizFromManifest(Bytes(manifest), kComment, quiz);
+  return quiz;
+}
+
+std::string Composed(const EditorQuiz& quiz) {
+  return ComposeManifest(quiz, kComment).text;
+}
+
+// The same quiz without what it was opened from: as if made in the editor.
+EditorQuiz MadeHere(EditorQuiz quiz) {
+  quiz.layout = nullptr;
+  for (EditorQuestion& question : quiz.questions) question.block = nullptr;
+  return quiz;
+}
+
+struct ReadBack {
+  std::unique_ptr<QuizSource> source = std::make_unique<QuizSource>();
+  Report report;
+  bool ok = false;
+};
+
+ReadBack Read(const std::string& manifest) {
+  ReadBack read;
+  read.ok = ParseManifest(reinterpret_cast<const unsigned char*>(manifest.data()), manifest.size(), kManifestName,
+                          *read.source, read.report);
+  return read;
+}
+
+std::string Cp1252(const std::string& utf8) {
+  std::string bytes;
+  EXPECT_EQ(1, Utf8ToCp1252(utf8, bytes, nullptr)) << utf8;
+  return bytes;
+}
+
+std::string Messages(const Report& report) {
+  std::string all;
+  for (const Diagnostic& diagnostic : report.items) all += FormatDiagnostic(diagnostic) + "\n";
+  return all;
+}
+
+// Every field of two quizzes read from manifests, compared.
+void ExpectSameSource(const QuizSource& expected, const QuizSource& actual) {
+  EXPECT_STREQ(expected.title, actual.title);
+  EXPECT_STREQ(expected.author, actual.author);
+  EXPECT_STREQ(expected.explanation, actual.explanation);
+  EXPECT_STREQ(expected.extraText1, actual.extraText1);
+  EXPECT_STREQ(expected.extraText2, actual.extraText2);
+  EXPECT_EQ(expected.variant, actual.variant);
+  EXPECT_EQ(expected.answersPerQuestion, actual.answersPerQuestion);
+  EXPECT_EQ(expected.hintMode, actual.hintMode);
+  EXPECT_EQ(expected.red, actual.red);
+  EXPECT_EQ(expected.green, actual.green);
+  EXPECT_EQ(expected.blue, actual.blue);
+  EXPECT_STREQ(expected.webAddress, actual.webAddress);
+  EXPECT_EQ(expected.rating, actual.rating);
+  ASSERT_EQ(expected.questionCount, actual.questionCount);
+  for (int k = 0; k < expected.questionCount; ++k) {
+    const SourceQuestion &e = expected.questions[k], &a = actual.questions[k];
+    EXPECT_EQ(e.picture, a.picture) << k;
+    EXPECT_STREQ(e.answer, a.answer) << k;
+    EXPECT_STREQ(e.altAnswer, a.altAnswer) << k;
+    EXPECT_STREQ(e.thirdText, a.thirdText) << k;
+    EXPECT_STREQ(e.hint, a.hint) << k;
+    EXPECT_STREQ(e.secondHint, a.secondHint) << k;
+  }
+  ASSERT_EQ(expected.codeCount, actual.codeCount);
+  for (int k = 0; k < expected.codeCount; ++k) EXPECT_STREQ(expected.codes[k], actual.codes[k]) << k;
+}
+
+// A test's name from its case's name, blanks made underscores.
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c != '\0'; ++c) name += *c == ' ' ? '_' : *c;
+  return name;
+}
+
+EditorQuestion Question(const std::string& picture, const std::string& answer) {
+  EditorQuestion question;
+  question.id = NewQuestionId();
+  question.picture = picture;
+  question.texts[kTextAnswer] = answer;
+  return question;
+}
+
+EditorQuiz TwoQuestions() {
+  EditorQuiz quiz;
+  ClearEditorQuiz(quiz);
+  quiz.texts[kTextTitle] = "Les animaux";
+  quiz.questions = {Question("chat.jpg", "CHAT"), Question("chien.jpg", "CHIEN")};
+  quiz.codes = {"UN", "DEUX"};
+  return quiz;
+}
+
+// ---- Composing a quiz made in the editor ----
+
+struct ComposeCase {
+  const char* name;
+  std::function<void(EditorQuiz&)> make;
+};
+
+const ComposeCase kComposeCases[] = {
+    {"plain", [](EditorQuiz&) {}},
+    {"accents",
+     [](EditorQuiz& q) {
+       q.texts[kTextTitle] = "Été à la mer";
+       q.texts[kTextAuthor] = "Zoé Lefèvre";
+       q.texts[kTextExplanation] = "Écrivez « le nom » — sans faute…";
+       q.questions[0].texts[kTextAnswer] = "ÉLÉPHANT";
+       q.questions[1].texts[kTextThird] = "Cœur";
+       q.codes[1] = "Œuvre n°2";
+     }},
+    {"two answers",
+     [](EditorQuiz& q) {
+       q.answersPerQuestion = 2;
+       q.questions[0].texts[kTextAltAnswer] = "MINOU";
+       q.rating = kRatingAcceptSecondAnswer;
+     }},
+    {"hint mode 2",
+     [](EditorQuiz& q) {
+       q.hintMode = 2;
+       q.questions[0].texts[kTextHint] = "Il miaule.";
+     }},
+    {"hint mode 3",
+     [](EditorQuiz& q) {
+       q.hintMode = 3;
+       q.questions[0].texts[kTextHint] = "Il miaule.";
+       q.questions[1].texts[kTextSecondHint] = "  Il aboie.  ";
+     }},
+    {"hint mode 4",
+     [](EditorQuiz& q) {
+       q.hintMode = 4;
+       q.questions[1].texts[kTextHint] = "\"entre guillemets\"";
+     }},
+    {"codes",
+     [](EditorQuiz& q) {
+       q.codes = {"", "A|B", "de trop"};
+     }},
+    {"settings",
+     [](EditorQuiz& q) {
+       q.texts[kTextWebAddress] = "www.exemple.fr";
+       q.rating = kRatingIgnoreAccentsAndCase;
+       q.variant = "-1";
+       q.red = 246;
+       q.green = 199;
+       q.blue = 96;
+       q.texts[kTextExtra1] = "CE1";
+       q.texts[kTextExtra2] = " deux ";
+     }},
+    {"no picture", [](EditorQuiz& q) { q.questions[1].picture.clear(); }},
+};
+
+class ComposedQuiz : public testing::TestWithParam<ComposeCase> {};
+
+TEST_P(ComposedQuiz, ReadsBackToTheQuizAsWriteManifestWritesIt) {
+  EditorQuiz quiz = TwoQuestions();
+  GetParam().make(quiz);
+  const ComposedManifest composed = ComposeManifest(quiz, kComment);
+  const ReadBack read = Read(composed.text);
+  ASSERT_TRUE(read.ok) << Messages(read.report);
+  const QuizSource& source = *read.source;
+  const std::string header[kHeaderTextCount] = {source.title,      source.author,     source.explanation,
+                                                source.extraText1, source.extraText2, source.webAddress};
+  for (int t = 0; t < kHeaderTextCount; ++t) EXPECT_EQ(Cp1252(quiz.texts[t]), header[t]) << t;
+  EXPECT_EQ(quiz.variant, std::to_string(source.variant));
+  EXPECT_EQ(quiz.answersPerQuestion, source.answersPerQuestion);
+  EXPECT_EQ(quiz.hintMode, source.hintMode);
+  EXPECT_EQ(quiz.rating, source.rating);
+  EXPECT_EQ((std::vector<int>{quiz.red, quiz.green, quiz.blue}),
+            (std::vector<int>{source.red, source.green, source.blue}));
+  ASSERT_EQ(2, source.questionCount);
+  for (int k = 0; k < 2; ++k) {
+    const EditorQuestion& question = quiz.questions[k];
+    const SourceQuestion& read = source.questions[k];
+    EXPECT_EQ(question.picture, read.picture);
+    EXPECT_EQ(Cp1252(question.texts[kTextAnswer]), read.answer);
+    EXPECT_EQ(Cp1252(question.texts[kTextThird]), read.thirdText);
+    EXPECT_EQ(quiz.answersPerQuestion == 2 ? Cp1252(question.texts[kTextAltAnswer]) : "", read.altAnswer);
+    EXPECT_EQ(HintModeHasHints(quiz.hintMode) ? Cp1252(question.texts[kTextHint]) : "", read.hint);
+    EXPECT_EQ(HintModeHasSecondHints(quiz.hintMode) ? Cp1252(question.texts[kTextSecondHint]) : "", read.secondHint);
+  }
+  ASSERT_EQ(2, source.codeCount);  // a code past the last score is not kept
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(Cp1252(quiz.codes[k]), source.codes[k]);
+  // The builder's own writer writes the same text for the quiz it read (which keeps no code past the last score).
+  if (quiz.codes.size() == quiz.questions.size()) {
+    EXPECT_EQ(WriteManifest(source, kComment), composed.text);
+  }
+  // Every line is one, and says what it holds.
+  EXPECT_EQ(std::count(composed.text.begin(), composed.text.end(), '\n'), static_cast<long>(composed.lines.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ComposedQuiz, testing::ValuesIn(kComposeCases), CaseName<ComposeCase>);
+
+// ---- A diagnostic's line, and the field it leads to ----
+
+TEST(DiagnosticLine, IsTheLastLineNamed) {
+  const struct {
+    const char* where;
+    int line;
+  } cases[] = {
+      {"quiz.txt, ligne 12", 12},
+      {"quiz.txt, ligne 3", 3},
+      {"quiz.txt", 0},
+      {"soleil.jpg", 0},
+      {"", 0},
+      {"C:\\Mes quiz, ligne 2\\quiz.txt, ligne 9", 9},
+  };
+  for (const auto& c : cases) {
+    Diagnostic diagnostic;
+    diagnostic.where = c.where;
+    EXPECT_EQ(c.line, DiagnosticLine(diagnostic)) << c.where;
+  }
+}
+
+struct LeadCase {
+  const char* name;
+  std::function<void(EditorQuiz&)> fault;
+  LineKind kind;
+  Key key;
+  int question;
+  int code;
+};
+
+const LeadCase kLeadCases[] = {
+    {"a title with a bar", [](EditorQuiz& q) { q.texts[kTextTitle] = "A|B"; }, kLineHeaderField, kTitle, -1, -1},
+    {"a variant not a number", [](EditorQuiz& q) { q.variant = "dix"; }, kLineHeaderField, kVariant, -1, -1},
+    {"an address of another kind", [](EditorQuiz& q) { q.texts[kTextWebAddress] = "ftp://x"; }, kLineHeaderField,
+     kWebAddress, -1, -1},
+    {"the second answer empty", [](EditorQuiz& q) { q.questions[1].texts[kTextAnswer].clear(); }, kLineQuestionField,
+     kAnswer, 1, -1},
+    {"a character outside the code page in a hint",
+     [](EditorQuiz& q) {
+       q.hintMode = 2;
+       q.questions[0].texts[kTextHint] = "Łódź";
+     },
+     kLineQuestionField, kHint, 0, -1},
+    {"a code too long", [](EditorQuiz& q) { q.codes[1] = std::string(300, 'X'); }, kLineCode, kCode, -1, 1},
+    {"a code missing", [](EditorQuiz& q) { q.questions.push_back(Question("c.jpg", "C")); }, kLineCodes, kKeyCount, -1,
+     -1},
+};
+
+class DiagnosticLead : public testing::TestWithParam<LeadCase> {};
+
+TEST_P(DiagnosticLead, NamesTheLineOfTheField) {
+  EditorQuiz quiz = TwoQuestions();
+  GetParam().fault(quiz);
+  const ComposedManifest composed = ComposeManifest(quiz, kComment);
+  const ReadBack read = Read(composed.text);
+  ASSERT_FALSE(read.ok);
+  const Diagnostic* error = nullptr;
+  for (const Diagnostic& diagnostic : read.report.items) {
+    if (diagnostic.error) error = &diagnostic;
+  }
+  ASSERT_NE(nullptr, error);
+  const int line = DiagnosticLine(*error);
+  ASSERT_GE(line, 1) << error->where;
+  ASSERT_LE(line, static_cast<int>(composed.lines.size()));
+  const ManifestLine& info = composed.lines[line - 1];
+  EXPECT_EQ(GetParam().kind, info.kind) << FormatDiagnostic(*error);
+  EXPECT_EQ(GetParam().key, info.key);
+  EXPECT_EQ(GetParam().question, info.question);
+  EXPECT_EQ(GetParam().code, info.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DiagnosticLead, testing::ValuesIn(kLeadCases), CaseName<LeadCase>);
+
+// ---- The answer guessed from a picture's file name ----
+
+TEST(GuessAnswer, IsTheNameInPlainCapitals) {
+  const struct {
+    const char* file;
+    const char* guess;
+  } cases[] = {
+      {"chat.jpg", "CHAT"},
+      {"Éléphant_gris.jpg", "ELEPHANT GRIS"},
+      {"C:\\Images\\grenouille.png", "GRENOUILLE"},
+      {"/home/zoe/photos/Arc de triomphe.JPEG", "ARC DE TRIOMPHE"},
+      {"__deux__  blancs_.png", "DEUX BLANCS"},
+      {"cœur.png", "COEUR"},
+      {"Straße.jpg", "STRASSE"},
+      {"ça_c'est-ça.gif", "CA C'EST-CA"},
+      {"a|b.jpg", "AB"},
+      {"Łódź.jpg", "OD"},  // letters outside code page 1252 are left out
+      {"sans extension", "SANS EXTENSION"},
+      {".cache", ".CACHE"},
+      {"trois.points.bmp", "TROIS.POINTS"},
+      {"\xC3.jpg", ""},  // a broken UTF-8 byte is left out
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.guess, GuessAnswer(c.file)) << c.file;
+}
+
+// ---- A free name for a new picture ----
+
+TEST(FreePictureName, NumbersTheNameUntilItIsFree) {
+  const struct {
+    const char* wanted;
+    std::set<std::string> taken;
+    const char* name;
+  } cases[] = {
+      {"chat.jpg", {}, "chat.jpg"},
+      {"chat.jpg", {"chien.jpg"}, "chat.jpg"},
+      {"chat.jpg", {"chat.jpg"}, "chat (2).jpg"},
+      {"chat.jpg", {"chat.jpg", "chat (2).jpg", "chat (3).jpg"}, "chat (4).jpg"},
+      {"chat", {"chat"}, "chat (2)"},
+      {".png", {".png"}, ".png (2)"},
+      {"a.b.png", {"a.b.png"}, "a.b (2).png"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.name, FreePictureName(c.wanted, [&](const std::string& name) { return c.taken.count(name) > 0; }))
+        << c.wanted;
+  }
+}
+
+// ---- Saving a manifest opened from a folder ----
+
+// The lines of an author's manifest: comments at the top, before fields,
+// before sections, inside a question and at the end; a key of its own
+// spelling and a colour in another form.
+const char kAuthored[] =
+    "# Quiz des animaux, à relire avant la rentrée.\n"
+    "\n"
+    "# Le titre tel que les élèves le voient.\n"
+    "Titre: Les animaux\n"
+    "auteur : Camille\n"
+    "couleur du panneau : #F6C760\n"
+    "\n"
+    "# La première question, la plus facile.\n"
+    "[question]\n"
+    "image : chat.jpg\n"
+    "# sans accent\n"
+    "réponse : CHAT\n"
+    "\n"
+    "[question]\n"
+    "image : chien.jpg\n"
+    "réponse : CHIEN\n"
+    "\n"
+    "# Les codes, un par score.\n"
+    "[codes]\n"
+    "code : UN\n"
+    "# le dernier\n"
+    "code : DEUX\n"
+    "# fin du fichier\n";
+
+// Lines the editor does not read: an unknown key in the header and in a
+// question, a line without a colon, an unknown section and its lines.
+const char kUnread[] =
+    "titre : Essai\n"
+    "couleur du fond : bleu\n"
+    "pas de deux-points\n"
+    "\n"
+    "[question]\n"
+    "réponse : UN\n"
+    "note : à revoir\n"
+    "\n"
+    "[brouillon]\n"
+    "image : x.jpg\n"
+    "réponse : DEUX\n"
+    "\n"
+    "[question]\n"
+    "réponse : TROIS\n"
+    "\n"
+    "[codes]\n"
+    "code : A\n"
+    "code : B\n";
+
+// A manifest in the editor's order that gives two answers per question, with
+// an address and a colour the reader refuses.
+const char kSettings[] =
+    "titre : Réglages\n"
+    "réponses par question : 2\n"
+    "# la couleur du sable\n"
+    "couleur du panneau : sable\n"
+    "# le site de la classe\n"
+    "adresse web : www.classe.fr\n"
+    "\n"
+    "[question]\n"
+    "réponse : CHAT\n"
+    "# l'autre nom\n"
+    "deuxième réponse : MINOU\n"
+    "\n"
+    "[codes]\n"
+    "code : UN\n";
+
+struct SaveCase {
+  const char* name;
+  const char* opened;
+  std::function<void(EditorQuiz&)> edit;
+  std::string saved;
+};
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(std::string::npos, at) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+void Swap01(EditorQuiz& quiz) {
+  std::swap(quiz.questions[0], quiz.questions[1]);
+}
+
+const SaveCase kSaveCases[] = {
+    {"authored unchanged", kAuthored, [](EditorQuiz&) {}, kAuthored},
+    {"authored title changed", kAuthored, [](EditorQuiz& q) { q.texts[kTextTitle] = "Les bêtes"; },
+     Replaced(kAuthored, "Titre: Les animaux\n", "Titre: Les bêtes\n")},
+    {"authored colour unchanged beside a change", kAuthored, [](EditorQuiz& q) { q.texts[kTextAuthor] = "Zoé"; },
+     Replaced(kAuthored, "auteur : Camille\n", "auteur : Zoé\n")},
+    {"authored colour changed", kAuthored,
+     [](EditorQuiz& q) {
+       q.red = 10;
+       q.chosenSettings |= 1u << kColour;
+     },
+     Replaced(kAuthored, "#F6C760", "10, 199, 96")},
+    {"authored questions moved", kAuthored, Swap01,
+     "# Quiz des animaux, à relire avant la rentrée.\n"
+     "\n"
+     "# Le titre tel que les élèves le voient.\n"
+     "Titre: Les animaux\n"
+     "auteur : Camille\n"
+     "couleur du panneau : #F6C760\n"
+     "\n"
+     "[question]\n"
+     "image : chien.jpg\n"
+     "réponse : CHIEN\n"
+     "\n"
+     "# La première question, la plus facile.\n"
+     "[question]\n"
+     "image : chat.jpg\n"
+     "# sans accent\n"
+     "réponse : CHAT\n"
+     "\n"
+     "# Les codes, un par score.\n"
+     "[codes]\n"
+     "code : UN\n"
+     "# le dernier\n"
+     "code : DEUX\n"
+     "# fin du fichier\n"},
+    {"authored first question removed", kAuthored,
+     [](EditorQuiz& q) {
+       q.questions.erase(q.questions.begin());
+       FitCodesToQuestions(q);
+     },
+     Replaced(kAuthored,
+              "\n# La première question, la plus facile.\n[question]\nimage : chat.jpg\n# sans accent\nréponse : "
+              "CHAT\n",
+              "")},
+    {"authored last code emptied and its question removed", kAuthored,
+     [](EditorQuiz& q) {
+       q.questions.pop_back();
+       q.codes[1].clear();
+       FitCodesToQuestions(q);
+     },
+     "# Quiz des animaux, à relire avant la rentrée.\n"
+     "\n"
+     "# Le titre tel que les élèves le voient.\n"
+     "Titre: Les animaux\n"
+     "auteur : Camille\n"
+     "couleur du panneau : #F6C760\n"
+     "\n"
+     "# La première question, la plus facile.\n"
+     "[question]\n"
+     "image : chat.jpg\n"
+     "# sans accent\n"
+     "réponse : CHAT\n"
+     "\n"
+     "# Les codes, un par score.\n"
+     "[codes]\n"
+     "code : UN\n"
+     "# le dernier\n"
+     "# fin du fichier\n"},
+    {"authored fields it left out given", kAuthored,
+     [](EditorQuiz& q) {
+       q.hintMode = 2;
+       q.questions[1].texts[kTextHint] = "Il aboie.";
+       q.texts[kTextWebAddress] = "www.exemple.fr";
+       q.rating = kRatingIgnoreAccentsAndCase;
+     },
+     "# Quiz des animaux, à relire avant la rentrée.\n"
+     "\n"
+     "# Le titre tel que les élèves le voient.\n"
+     "Titre: Les animaux\n"
+     "auteur : Camille\n"
+     "mode des indices : 2\n"
+     "couleur du panneau : #F6C760\n"
+     "adresse web : www.exemple.fr\n"
+     "accents et majuscules ignorés : oui\n"
+     "\n"
+     "# La première question, la plus facile.\n"
+     "[question]\n"
+     "image : chat.jpg\n"
+     "# sans accent\n"
+     "réponse : CHAT\n"
+     "indice :\n"
+     "\n"
+     "[question]\n"
+     "image : chien.jpg\n"
+     "réponse : CHIEN\n"
+     "indice : Il aboie.\n"
+     "\n"
+     "# Les codes, un par score.\n"
+     "[codes]\n"
+     "code : UN\n"
+     "# le dernier\n"
+     "code : DEUX\n"
+     "# fin du fichier\n"},
+    {"authored question added", kAuthored,
+     [](EditorQuiz& q) {
+       q.questions.push_back(Question("vache.jpg", "VACHE"));
+       FitCodesToQuestions(q);
+     },
+     Replaced(Replaced(kAuthored, "\n# Les codes",
+                       "\n[question]\nimage : vache.jpg\nréponse : VACHE\ntroisième texte :\n\n# Les codes"),
+              "code : DEUX\n", "code : DEUX\ncode :\n")},
+    {"unread unchanged", kUnread, [](EditorQuiz&) {}, kUnread},
+    {"unread questions moved", kUnread, Swap01,
+     "titre : Essai\n"
+     "couleur du fond : bleu\n"
+     "pas de deux-points\n"
+     "\n"
+     "[brouillon]\n"
+     "image : x.jpg\n"
+     "réponse : DEUX\n"
+     "\n"
+     "[question]\n"
+     "réponse : TROIS\n"
+     "\n"
+     "[question]\n"
+     "réponse : UN\n"
+     "note : à revoir\n"
+     "\n"
+     "[codes]\n"
+     "code : A\n"
+     "code : B\n"},
+    {"settings unchanged", kSettings, [](EditorQuiz&) {}, kSettings},
+    {"settings one answer", kSettings, [](EditorQuiz& q) { q.answersPerQuestion = 1; },
+     Replaced(Replaced(kSettings, "réponses par question : 2\n", "réponses par question : 1\n"),
+              "deuxième réponse : MINOU\n", "")},
+    {"settings address cleared", kSettings, [](EditorQuiz& q) { q.texts[kTextWebAddress].clear(); },
+     Replaced(kSettings, "adresse web : www.classe.fr\n", "")},
+    {"settings colour chosen", kSettings,
+     [](EditorQuiz& q) {
+       q.red = 1;
+       q.green = 2;
+       q.blue = 3;
+       q.chosenSettings |= 1u << kColour;
+     },
+     Replaced(kSettings, ": sable", ": 1, 2, 3")},
+    {"settings default colour chosen", kSettings, [](EditorQuiz& q) { q.chosenSettings |= 1u << kColour; },
+     Replaced(kSettings, ": sable", ": 90, 95, 150")},
+    {"crlf and byte order mark",
+     "\xEF\xBB\xBFtitre : A\r\n\r\n[question]\r\nréponse : X\r\n\r\n[codes]\r\ncode : C\r\n",
+     [](EditorQuiz& q) {
+       q.texts[kTextTitle] = "B";
+       q.questions.push_back(Question("", "Y"));
+       FitCodesToQuestions(q);
+     },
+     "\xEF\xBB\xBFtitre : B\r\n\r\n[question]\r\nréponse : X\r\n\r\n[question]\r\nréponse : Y\r\ntroisième "
+     "texte :\r\n\r\n[codes]\r\ncode : C\r\ncode :\r\n"},
+    {"no last line end", "titre : A\n[question]\nréponse : X\n[codes]\ncode : C",
+     [](EditorQuiz& q) { q.codes[0] = "D"; }, "titre : A\n[question]\nréponse : X\n[codes]\ncode : D"},
+    {"no codes", "# sans codes\n\n[question]\nréponse : X\n# à la fin\n", [](EditorQuiz&) {},
+     "# sans codes\n\n[question]\nréponse : X\n\n[codes]\n# Un code par score : le premier est montré pour 1 bonne "
+     "réponse.\ncode :\n# à la fin\n"},
+    {"a second answer allowed later", "[question]\nréponse : CHAT\ndeuxième réponse : MINOU\n",
+     [](EditorQuiz& q) { q.answersPerQuestion = 2; },
+     "réponses par question : 2\n[question]\nréponse : CHAT\ndeuxième réponse : MINOU\n\n[codes]\n# Un code par "
+     "score : le premier est montré pour 1 bonne réponse.\ncode :\n"},
+};
+
+class SavedManifest : public testing::TestWithParam<SaveCase> {};
+
+TEST_P(SavedManifest, KeepsTheAuthorsLinesAndReadsAsTheQuiz) {
+  EditorQuiz quiz = Opened(GetParam().opened);
+  GetParam().edit(quiz);
+  const ComposedManifest composed = ComposeManifest(quiz, kComment);
+  EXPECT_EQ(GetParam().saved, composed.text);
+  EXPECT_EQ(std::count(composed.text.begin(), composed.text.end(), '\n') + (composed.text.back() == '\n' ? 0 : 1),
+            static_cast<long>(composed.lines.size()));
+  // The builder reads it as the quiz the editor holds, written as it writes a
+  // quiz made here (once the lines the reader refuses are gone).
+  const ReadBack saved = Read(composed.text), made = Read(Composed(MadeHere(quiz)));
+  if (Read(GetParam().opened).ok) {
+    EXPECT_TRUE(saved.ok) << Messages(saved.report);
+  }
+  if (made.ok && saved.ok) ExpectSameSource(*made.source, *saved.source);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SavedManifest, testing::ValuesIn(kSaveCases), CaseName<SaveCase>);
+
+TEST(OpenedManifest, HoldsTheTextsItsLinesGive) {
+  const EditorQuiz quiz = Opened(
+      "titre : \"  Été  \"\nvariante : 007\ncouleur du panneau : #F6C760\naccents et majuscules ignorés : Oui\n"
+      "titre : deux fois\n[question]\nimage : Éléphant gris.jpg\nréponse : A|B\ntroisième texte : Łódź\n"
+      "indice : sans mode\n[codes]\ncode : UN\ncode : DEUX\ncode : TROIS\n");
+  EXPECT_EQ("  Été  ", quiz.texts[kTextTitle]);
+  EXPECT_EQ("007", quiz.variant);
+  EXPECT_EQ((std::vector<int>{246, 199, 96}), (std::vector<int>{quiz.red, quiz.green, quiz.blue}));
+  EXPECT_EQ(kRatingIgnoreAccentsAndCase, quiz.rating);
+  ASSERT_EQ(1u, quiz.questions.size());
+  EXPECT_EQ("Éléphant gris.jpg", quiz.questions[0].picture);
+  // Texts the reader refuses are held as written, for the checks to name.
+  EXPECT_EQ("A|B", quiz.questions[0].texts[kTextAnswer]);
+  EXPECT_EQ("Łódź", quiz.questions[0].texts[kTextThird]);
+  EXPECT_EQ("sans mode", quiz.questions[0].texts[kTextHint]);
+  // Codes past the last score too.
+  EXPECT_EQ((std::vector<std::string>{"UN", "DEUX", "TROIS"}), quiz.codes);
+}
+
+// The lines the editor does not read are kept, and the builder names them
+// as it names them in the folder: the same words on the same lines.
+TEST(OpenedManifest, KeepsTheLinesItDoesNotReadWhereTheBuilderNamesThem) {
+  const EditorQuiz quiz = Opened(kUnread);
+  const ComposedManifest composed = ComposeManifest(quiz, kComment);
+  EXPECT_EQ(Messages(Read(kUnread).report), Messages(Read(composed.text).report));
+  std::vector<int> kept, silent, keptQuestion;
+  for (size_t k = 0; k < composed.lines.size(); ++k) {
+    const ManifestLine& line = composed.lines[k];
+    if (line.kind != kLineKept) continue;
+    kept.push_back(static_cast<int>(k + 1));
+    keptQuestion.push_back(line.question);
+    if (line.silent) silent.push_back(static_cast<int>(k + 1));
+  }
+  EXPECT_EQ((std::vector<int>{2, 3, 7, 9, 10, 11}), kept);
+  EXPECT_EQ((std::vector<int>{-1, -1, 0, 1, 1, 1}), keptQuestion);
+  EXPECT_EQ((std::vector<int>{10, 11}), silent);
+}
+
+TEST(OpenedManifest, TellsWhichQuestionsHaveLinesOfTheAuthors) {
+  const EditorQuiz authored = Opened(kAuthored), unread = Opened(kUnread);
+  EXPECT_EQ((std::vector<bool>{true, false}),
+            (std::vector<bool>{HasAuthorLines(authored.questions[0]), HasAuthorLines(authored.questions[1])}));
+  EXPECT_EQ((std::vector<bool>{true, true}),
+            (std::vector<bool>{HasAuthorLines(unread.questions[0]), HasAuthorLines(unread.questions[1])}));
+  EXPECT_FALSE(HasAuthorLines(Question("a.jpg", "A")));
+}
+
+// ---- A manifest the editor or unpack wrote, opened, edited and saved ----
+
+struct Edit {
+  const char* name;
+  std::function<void(EditorQuiz&)> apply;
+};
+
+const Edit kEdits[] = {
+    {"none", [](EditorQuiz&) {}},
+    {"title", [](EditorQuiz& q) { q.texts[kTextTitle] = "Autre titre"; }},
+    {"explanation emptied", [](EditorQuiz& q) { q.texts[kTextExplanation].clear(); }},
+    {"variant", [](EditorQuiz& q) { q.variant = "12"; }},
+    {"answers to 2", [](EditorQuiz& q) { q.answersPerQuestion = 2; }},
+    {"answers to 1", [](EditorQuiz& q) { q.answersPerQuestion = 1; }},
+    {"hint mode to 3", [](EditorQuiz& q) { q.hintMode = 3; }},
+    {"hint mode to 2", [](EditorQuiz& q) { q.hintMode = 2; }},
+    {"hint mode to 0", [](EditorQuiz& q) { q.hintMode = 0; }},
+    {"colour",
+     [](EditorQuiz& q) {
+       q.red = 1;
+       q.chosenSettings |= 1u << kColour;
+     }},
+    {"address given", [](EditorQuiz& q) { q.texts[kTextWebAddress] = "www.ailleurs.fr"; }},
+    {"address cleared", [](EditorQuiz& q) { q.texts[kTextWebAddress].clear(); }},
+    {"options flipped", [](EditorQuiz& q) { q.rating ^= kRatingIgnoreAccentsAndCase | kRatingAcceptSecondAnswer; }},
+    {"question added",
+     [](EditorQuiz& q) {
+       q.questions.push_back(Question("neuf.png", "NEUF"));
+       FitCodesToQuestions(q);
+     }},
+    {"first question removed",
+     [](EditorQuiz& q) {
+       q.questions.erase(q.questions.begin());
+       FitCodesToQuestions(q);
+     }},
+    {"questions moved", Swap01},
+    {"picture renamed", [](EditorQuiz& q) { q.questions[1].picture = "chien (2).jpg"; }},
+    {"picture taken away", [](EditorQuiz& q) { q.questions[0].picture.clear(); }},
+    {"answer", [](EditorQuiz& q) { q.questions[0].texts[kTextAnswer] = "  MATOU "; }},
+    {"code", [](EditorQuiz& q) { q.codes[0] = "NOUVEAU"; }},
+    {"code emptied", [](EditorQuiz& q) { q.codes[1].clear(); }},
+};
+
+// Two quizzes as the editor makes them: one with every field, one with as few as can be.
+EditorQuiz Full() {
+  EditorQuiz quiz = TwoQuestions();
+  quiz.texts[kTextAuthor] = "Dominique";
+  quiz.texts[kTextExplanation] = "Tapez le nom.";
+  quiz.texts[kTextWebAddress] = "www.exemple.fr";
+  quiz.answersPerQuestion = 2;
+  quiz.hintMode = 3;
+  quiz.rating = kRatingIgnoreAccentsAndCase;
+  for (EditorQuestion& question : quiz.questions) {
+    question.texts[kTextAltAnswer] = "AUTRE";
+    question.texts[kTextThird] = "trois";
+    question.texts[kTextHint] = "un indice";
+    question.texts[kTextSecondHint] = "un autre";
+  }
+  return quiz;
+}
+
+class WrittenManifest : public testing::TestWithParam<Edit> {};
+
+TEST_P(WrittenManifest, IsSavedAsAQuizMadeHere) {
+  for (const EditorQuiz& made : {TwoQuestions(), Full()}) {
+    for (const std::string& header : {std::string(kComment), UnpackComment("animaux.exe")}) {
+      const std::string written = ComposeManifest(made, header).text;
+      EditorQuiz opened = Opened(written), expected = made;
+      GetParam().apply(opened);
+      GetParam().apply(expected);
+      EXPECT_EQ(Composed(expected), Composed(opened)) << "opened from:\n" << written;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, WrittenManifest, testing::ValuesIn(kEdits), CaseName<Edit>);
+
+}  // namespace

@@ -626,6 +626,40 @@ class OpenedManifests(EditorTest):
                          (folder / "quiz.txt").read_text(encoding="utf-8"))
         self.wait_problems("3 erreurs, 1 avertissement")
 
+    def test_the_texts_the_player_cuts_are_in_the_problems_as_the_author_types(self):
+        folder = quiz_folder(self.directory, "coupes", "titre : Court\n\n[question]\nimage : soleil.jpg\n"
+                             "réponse : SOLEIL\n\n[question]\nimage : arbre.jpg\nréponse : ARBRE\n\n"
+                             "[codes]\ncode : UN\ncode : CHEF-D'OEUVRE\n")
+        self.start_editor()
+        self.open_folder(folder)
+        self.wait_problems("0 erreur, 1 avertissement")
+        self.keys("alt+t")
+        self.type("Un titre bien trop long pour la place que le lecteur lui donne")
+        self.wait_problems("0 erreur, 2 avertissements")
+        shown = self.problems()
+        # The command line's own words for the same folder, once saved.
+        self.save()
+        run, warnings = builder_lines(folder, self.directory / "coupes.exe", "attention")
+        self.assertEqual(0, run.returncode, run.stdout + run.stderr)
+        self.assertEqual(2, len(warnings), warnings)
+        self.assertEqual([["attention", "Titre", warnings[0][1]], ["attention", "Code du score 2", warnings[1][1]]],
+                         shown)
+        self.assertTrue(warnings[0][1].startswith("le titre « Un titre bien trop long"), warnings[0][1])
+        self.assertTrue(warnings[1][1].startswith("le code pour 2 bonnes réponses « CHEF-D'OEUVRE » ne tient pas"),
+                        warnings[1][1])
+        # A double-click on one goes to its field.
+        self.click_cell(IDC_PROBLEMS, 1, 2, repeat=2)
+        self.assertEqual(1, self.selected(IDC_CODES))
+        self.assertEqual(self.controls[IDC_CODE].handle, self.probe.focus())
+        self.click_cell(IDC_PROBLEMS, 0, 2, repeat=2)
+        self.assertEqual(self.controls[IDC_TITLE].handle, self.probe.focus())
+        # A code made short enough leaves the list at once.
+        self.click_cell(IDC_CODES, 1, 1)
+        self.keys("alt+h")
+        self.type("CHEF")
+        self.wait_problems("0 erreur, 1 avertissement")
+        self.assertEqual(["Titre"], [row[1] for row in self.problems()])
+
 
 class Program(unittest.TestCase):
     def test_the_editor_imports_only_system_dlls(self):

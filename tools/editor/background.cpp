@@ -13,6 +13,10 @@
 #include "tools/builder/quiz_folder.h"
 #include "tools/builder/quiz_resources.h"
 #include "tools/editor/editor.h"
+#include "tools/windows/builder_ids.h"
+#include "tools/windows/files.h"
+#include "tools/windows/quiz_module.h"
+#include "tools/windows/text_fit.h"
 
 namespace {
 
@@ -47,12 +51,49 @@ void Deliver(UINT message, Result* result) {
   if (!PostMessageW(receiver, message, 0, reinterpret_cast<LPARAM>(result))) delete result;
 }
 
+// The sizes of the carried player's header on this computer, measured once,
+// in this thread, on the player's own template: the player is written to a
+// temporary file for as long as Windows reads its resources.
+bool CarriedHeaderSizes(HeaderSizes& sizes) {
+  static HeaderSizes measured;
+  static bool tried = false, known = false;
+  if (!tried) {
+    tried = true;
+    const unsigned char* player = nullptr;
+    DWORD size = 0;
+    wchar_t directory[MAX_PATH] = L"", name[MAX_PATH] = L"";
+    GetTempPathW(MAX_PATH, directory);
+    if (ResourceBytes(nullptr, kRcDataType, IDR_CARRIED_PLAYER, &player, &size) &&
+        GetTempFileNameW(directory, L"qzp", 0, name) != 0) {
+      if (WriteNewFile(name, player, size, CREATE_ALWAYS)) {
+        HMODULE module = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        known = module != nullptr && MeasureHeader(module, measured) == kHeaderMeasured;
+        if (module != nullptr) FreeLibrary(module);
+      }
+      DeleteFileW(name);
+    }
+  }
+  sizes = measured;
+  return known;
+}
+
+// The line of the composed manifest that gives the field, 0 for none.
+int LineOf(const ComposedManifest& manifest, Key key, int code) {
+  for (size_t k = 0; k < manifest.lines.size(); ++k) {
+    const ManifestLine& line = manifest.lines[k];
+    const bool field = line.kind == kLineHeaderField || line.kind == kLineCode;
+    if (field && line.key == key && line.code == code) return static_cast<int>(k + 1);
+  }
+  return 0;
+}
+
 std::string LineWhere(int line) {
   return line > 0 ? std::string(kManifestName) + ", ligne " + std::to_string(line) : std::string(kManifestName);
 }
 
-// The builder's checks as its build runs them, and a word for each line kept
-// that the builder's reader passes over.
+// The builder's checks as its build runs them, then what only the build
+// tells today (the texts the player's header cuts), each on the line of its
+// field; and a word for each line kept that the builder's reader passes over.
 void Check(const CheckTask& task) {
   std::unique_ptr<CheckResult> result(new CheckResult{task.generation, task.manifest, Report()});
   Report& report = result->report;
@@ -71,6 +112,13 @@ void Check(const CheckTask& task) {
                  line);
     }
     if (loads) PackQuizResources(loaded->source, kManifestName, payload, codes, report);
+    HeaderSizes sizes;
+    if (CarriedHeaderSizes(sizes)) {
+      for (const ClippedText& clipped : FindClippedTexts(loaded->source, sizes)) {
+        const int line = LineOf(result->manifest, clipped.key, clipped.code);
+        AddWarning(report, LineWhere(line), clipped.warning, line);
+      }
+    }
   }
   Deliver(WM_APP_CHECKED, result.release());
 }

@@ -1,6 +1,7 @@
 // The problems list: the builder's own checks (LoadQuizFolder, then
-// PackQuizResources, as its build runs them) on the quiz in memory, run in
-// the background once the author pauses, each problem in the builder's words and
+// PackQuizResources, as its build runs them, and the texts the player's
+// header cuts, which its build tells last) on the quiz in memory, run in the
+// background once the author pauses, each problem in the builder's words and
 // leading to the field it is about; the lines of an opened manifest that the
 // editor keeps as written without reading them are named by their line.
 #include <algorithm>

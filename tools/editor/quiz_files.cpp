@@ -324,7 +324,7 @@ void ChooseWhereToBuild() {
     return;
   }
   SetStatus(LastLine(run.report));
-  // What only the build finds (how the texts fit the player's windows, say) is told at once.
+  // The build's warnings, in the problems list already (the texts the player's header cuts among them), summed up.
   if (run.report.find(L"attention : ") != std::wstring::npos) {
     Tell(L"Le quiz est créé, avec ces avertissements :\n\n" + run.report, MB_ICONINFORMATION);
   }

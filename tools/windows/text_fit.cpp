@@ -18,22 +18,13 @@ namespace {
 // word-wrapped, tabs expanded, "&" underlining the next character.
 constexpr UINT kStaticFormat = DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK;
 
-// The sizes the player's header has on this computer.
-struct HeaderSizes {
-  int width = 0;          // the panel's client width, by which it lays out its right-hand block
-  int codeTextWidth = 0;  // the code field's formatting rectangle: the field less the edit's margins
-};
-
-enum HeaderMeasure { kHeaderMeasured, kNoHeaderTemplate, kNoWindows };
-
 INT_PTR CALLBACK IgnoreMessages(HWND, UINT, WPARAM, LPARAM) {
   return FALSE;
 }
 
-// Makes, hidden, what the player makes: its main window at its size and
-// style, the header panel from the quiz's own template at the place the main
-// window's client area gives it, and the code field in it with its font;
-// reads their sizes and destroys them.
+}  // namespace
+
+// The header panel is placed where the main window's client area gives it.
 HeaderMeasure MeasureHeader(HMODULE quiz, HeaderSizes& sizes) {
   HRSRC found = FindResourceA(quiz, MAKEINTRESOURCEA(IDD_HEADER_PANEL), RT_DIALOG);
   HGLOBAL loaded = found != nullptr ? LoadResource(quiz, found) : nullptr;
@@ -67,6 +58,8 @@ HeaderMeasure MeasureHeader(HMODULE quiz, HeaderSizes& sizes) {
   DestroyWindow(main);  // the panel and the field with it
   return field != nullptr ? kHeaderMeasured : kNoWindows;
 }
+
+namespace {
 
 // The family of the font selected into `dc`: the face Windows really uses
 // ("Tahoma" for the GUI font "MS Shell Dlg", or the one it fell back to).
@@ -239,14 +232,14 @@ Shown InStatic(HDC dc, const char* text, int width, int height) {
   return shown;
 }
 
-void WarnIfCut(Report& report, const std::string& where, const std::string& what, const char* text, const Shown& shown,
-               const std::string& face) {
+void AddIfCut(std::vector<ClippedText>& clipped, Key key, int code, const std::string& what, const char* text,
+              const Shown& shown, const std::string& face) {
   if (shown.whole) return;
   const std::string seen = shown.visible.empty() ? "on n'en verra rien"
                                                  : "on n'en verra que « " + Cp1252ToUtf8(shown.visible.c_str()) + " »";
-  AddWarning(report, where,
-             what + " « " + Cp1252ToUtf8(text) + " » ne tient pas dans le lecteur : " + shown.measure + " ; " + seen +
-                 " (mesuré avec les polices de cet ordinateur : " + face + ")");
+  clipped.push_back({key, code,
+                     what + " « " + Cp1252ToUtf8(text) + " » ne tient pas dans le lecteur : " + shown.measure + " ; " +
+                         seen + " (mesuré avec les polices de cet ordinateur : " + face + ")"});
 }
 
 std::string CodeName(int score) {
@@ -267,40 +260,46 @@ void WarnOfClippedTexts(HMODULE quiz, const std::string& where, Report& report) 
                "les textes n'ont pas été mesurés : Windows n'a pas pu faire les fenêtres du lecteur (pas d'écran ?)");
     return;
   }
+  for (const ClippedText& clipped : FindClippedTexts(*source, sizes)) AddWarning(report, where, clipped.warning);
+}
+
+std::vector<ClippedText> FindClippedTexts(const QuizSource& source, const HeaderSizes& sizes) {
+  std::vector<ClippedText> clipped;
   HDC dc = CreateCompatibleDC(nullptr);
   HFONT titleFont = CreatePlayerFont(kTitleFont);
   HFONT linkFont = CreatePlayerFont(LinkFontFor(kHeaderLinkStart.height));
   HGDIOBJ guiFont = GetStockObject(DEFAULT_GUI_FONT);
   HGDIOBJ original = SelectObject(dc, titleFont);
   const LayoutBox& title = kHeaderTitleBox;
-  WarnIfCut(report, where, "le titre", source->title, InStatic(dc, source->title, title.width, title.height),
-            FaceOf(dc));
+  AddIfCut(clipped, kTitle, -1, "le titre", source.title, InStatic(dc, source.title, title.width, title.height),
+           FaceOf(dc));
 
   SelectObject(dc, guiFont);
   const std::string guiFace = FaceOf(dc);
   const LayoutBox author = HeaderAuthorBox(sizes.width);
-  WarnIfCut(report, where, "le nom de l'auteur", source->author,
-            InStatic(dc, source->author, author.width, author.height), guiFace);
+  AddIfCut(clipped, kAuthor, -1, "le nom de l'auteur", source.author,
+           InStatic(dc, source.author, author.width, author.height), guiFace);
   const LayoutBox explanation = HeaderExplanationBox(sizes.width);
-  WarnIfCut(report, where, "l'explication", source->explanation,
-            InStatic(dc, source->explanation, explanation.width, explanation.height), guiFace);
+  AddIfCut(clipped, kExplanation, -1, "l'explication", source.explanation,
+           InStatic(dc, source.explanation, explanation.width, explanation.height), guiFace);
   // The link shows the quiz's own address, when it gives one: the player's
   // is the same in every quiz, chosen when the player is built.
-  if (source->webAddress[0] != '\0') {
+  if (source.webAddress[0] != '\0') {
     SelectObject(dc, linkFont);
     const LayoutBox link = HeaderLinkBox(sizes.width);
-    WarnIfCut(report, where, "l'adresse du lien", source->webAddress,
-              InStatic(dc, source->webAddress, link.width, link.height), FaceOf(dc));
+    AddIfCut(clipped, kWebAddress, -1, "l'adresse du lien", source.webAddress,
+             InStatic(dc, source.webAddress, link.width, link.height), FaceOf(dc));
   }
 
   SelectObject(dc, guiFont);
-  for (int k = 0; k < source->codeCount && k < source->questionCount; ++k) {
-    WarnIfCut(report, where, CodeName(k + 1), source->codes[k], InEdit(dc, source->codes[k], sizes.codeTextWidth),
-              guiFace);
+  for (int k = 0; k < source.codeCount && k < source.questionCount; ++k) {
+    AddIfCut(clipped, kCode, k, CodeName(k + 1), source.codes[k], InEdit(dc, source.codes[k], sizes.codeTextWidth),
+             guiFace);
   }
 
   SelectObject(dc, original);
   DeleteObject(linkFont);
   DeleteObject(titleFont);
   DeleteDC(dc);
+  return clipped;
 }

@@ -5,10 +5,13 @@
 // (JPEG, GIF and BMP through the COM picture service, PNG through the
 // player's own decoder). The checks run after every pause in typing, so each
 // distinct picture is decoded once and its result kept, for both threads
-// that check or build.
+// that check or build; and the bytes of a picture of the quiz, which never
+// change, are hashed once for as long as they live, not at every check.
 #include <windows.h>
 
+#include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -35,14 +38,38 @@ struct Decoded {
 };
 
 // Decoded pictures by size and FNV-1a hash of their bytes.
+using BytesKey = std::pair<size_t, unsigned long long>;
 std::mutex decodedLock;
-std::map<std::pair<size_t, unsigned long long>, Decoded> decodedPictures;
+std::map<BytesKey, Decoded> decodedPictures;
 
 unsigned long long HashBytes(const unsigned char* bytes, size_t size) {
   unsigned long long hash = 14695981039346656037ull;
   for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
   return hash;
 }
+
+// The key of each picture of the quiz, by its shared bytes, while they live.
+std::mutex keysLock;
+std::map<const PictureBytes*, std::pair<std::weak_ptr<const PictureBytes>, BytesKey>> pictureKeys;
+
+BytesKey KeyOf(const SharedPicture& bytes) {
+  {
+    std::lock_guard<std::mutex> hold(keysLock);
+    const auto known = pictureKeys.find(bytes.get());
+    if (known != pictureKeys.end() && known->second.first.lock() == bytes) return known->second.second;
+  }
+  const BytesKey key(bytes->size(), HashBytes(bytes->data(), bytes->size()));  // outside the lock
+  std::lock_guard<std::mutex> hold(keysLock);
+  for (auto at = pictureKeys.begin(); at != pictureKeys.end();) {  // pictures gone since
+    at = at->second.first.expired() ? pictureKeys.erase(at) : std::next(at);
+  }
+  pictureKeys[bytes.get()] = {bytes, key};
+  return key;
+}
+
+// The served pictures the loader has just read, by where its copy of their
+// bytes is, with their key: it decodes each right after reading it.
+thread_local std::map<const unsigned char*, BytesKey> justRead;
 
 Decoded Decode(const unsigned char* bytes, size_t size) {
   Decoded decoded = {false, {kPictureUnknown, 0, 0}, ""};
@@ -78,6 +105,7 @@ ServedFolder::ServedFolder(const std::string& folder, const ComposedManifest& ma
 
 ServedFolder::~ServedFolder() {
   servedFiles.clear();
+  justRead.clear();
   servedManifestPath.clear();
   servedManifest = nullptr;
 }
@@ -98,6 +126,7 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
   const auto served = servedFiles.find(path);
   if (served == servedFiles.end()) return ReadWholeFileW(Wide(path), bytes);
   bytes = *served->second;
+  if (!bytes.empty()) justRead[bytes.data()] = KeyOf(served->second);
   return true;
 }
 
@@ -106,7 +135,11 @@ bool DecodeForPlayer(const unsigned char* bytes, size_t size, PictureInfo& info,
     info = {IdentifyPicture(bytes, size), 0, 0};
     return true;
   }
-  const std::pair<size_t, unsigned long long> key(size, HashBytes(bytes, size));
+  // Each served picture's key is taken once, for the copy it was read into.
+  const auto read = justRead.find(bytes);
+  const bool served = read != justRead.end() && read->second.first == size;
+  const BytesKey key = served ? read->second : BytesKey(size, HashBytes(bytes, size));
+  if (read != justRead.end()) justRead.erase(read);
   {
     std::lock_guard<std::mutex> hold(decodedLock);
     const auto known = decodedPictures.find(key);

@@ -20,7 +20,7 @@ SAMPLE = Path(os.environ.get("QUIZ_SAMPLE", ""))
 
 # tools/editor/editor_ids.h
 IDC_TITLE, IDC_AUTHOR, IDC_EXPLANATION, IDC_EXTRA1, IDC_EXTRA2 = 2001, 2002, 2003, 2004, 2005
-IDC_VARIANT, IDC_ANSWERS, IDC_HINT_MODE, IDC_COLOUR_SWATCH = 2006, 2008, 2009, 2010
+IDC_VARIANT, IDC_ANSWERS, IDC_HINT_MODE, IDC_COLOUR_SWATCH, IDC_COLOUR = 2006, 2008, 2009, 2010, 2011
 IDC_WEB_ADDRESS, IDC_IGNORE_ACCENTS, IDC_ACCEPT_SECOND = 2012, 2013, 2014
 IDC_CODES, IDC_CODE, IDC_QUESTIONS = 2020, 2021, 2030
 IDC_ANSWER, IDC_ALT_ANSWER, IDC_THIRD_TEXT, IDC_HINT, IDC_SECOND_HINT = 2031, 2032, 2033, 2034, 2035
@@ -29,6 +29,8 @@ IDC_SAVE_CHANGES, IDC_DISCARD_CHANGES, IDCANCEL, IDYES = 2100, 2101, 2, 6
 LVM_GETITEMCOUNT, LVM_GETNEXTITEM, LVNI_SELECTED, BM_GETCHECK = 0x1004, 0x100C, 2, 0x00F0
 WM_CLOSE = 0x0010
 THUMBNAIL_WIDTH = 64
+# Windows' colour dialog (colordlg.h): its red, green and blue fields.
+COLOR_RED, COLOR_GREEN, COLOR_BLUE, IDOK = 706, 707, 708, 1
 
 NO_PROBLEM = "aucun : le quiz peut être créé."
 CHECKING = "vérification en cours…"
@@ -659,6 +661,51 @@ class OpenedManifests(EditorTest):
         self.type("CHEF")
         self.wait_problems("0 erreur, 1 avertissement")
         self.assertEqual(["Titre"], [row[1] for row in self.problems()])
+
+
+class PanelColour(EditorTest):
+    def test_the_colour_chosen_in_windows_dialog_is_the_built_quizs_panel(self):
+        colour = (10, 120, 30)
+        self.start_editor()
+        self.drop(self.pictures / "Soleil.jpg")
+        self.wait_problems(NO_PROBLEM)
+        button = self.controls[IDC_COLOUR]
+        click((button.left + button.right) // 2, (button.top + button.bottom) // 2)
+        chooser = []
+
+        def shown():
+            chooser[:] = [w for w in self.probe.windows("#32770")
+                          if any(c.id == COLOR_RED for _, c in self.probe.children(w.handle))]
+            return bool(chooser)
+
+        self.wait_until(shown, "Windows' colour dialog")
+        time.sleep(0.4)
+        fields = {c.id: c for _, c in self.probe.children(chooser[0].handle)}
+        self.assertEqual(["90", "95", "150"], [fields[i].text.decode() for i in (COLOR_RED, COLOR_GREEN, COLOR_BLUE)])
+        for field, value in zip((COLOR_RED, COLOR_GREEN, COLOR_BLUE), colour):
+            c = fields[field]
+            click((c.left + c.right) // 2, (c.top + c.bottom) // 2)
+            self.keys("End", "shift+Home", "BackSpace")
+            self.type(str(value))
+        ok = fields[IDOK]
+        click((ok.left + ok.right) // 2, (ok.top + ok.bottom) // 2)
+        self.no_dialog()
+        self.assertEqual("10, 120, 30", self.text_of(IDC_COLOUR_SWATCH))
+        folder = self.directory / "couleur"
+        self.keys("ctrl+s")
+        self.answer_file_dialog("Enregistrer le quiz", windows_path(folder))
+        self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("Enregistré"), "the saved quiz")
+        self.assertIn(("header", "couleur du panneau", "10, 120, 30"), manifest_fields(folder / "quiz.txt"))
+        self.keys("alt+F4")
+        self.assertEqual(0, self.probe.wait_exit(10000))
+
+        (self.directory / "construit").mkdir()
+        built = self.directory / "construit" / "couleur.exe"  # open_quiz copies it into the directory
+        run = run_builder("build", windows_path(folder), windows_path(built))
+        self.assertEqual(0, run.returncode, run.stdout + run.stderr)
+        self.player = built
+        self.open_quiz()
+        self.assertEqual(colour, screenshot().pixel(self.panel.client_left + 600, self.panel.client_top + 525))
 
 
 class Program(unittest.TestCase):

@@ -587,6 +587,10 @@ const SaveCase kSaveCases[] = {
      },
      "\xEF\xBB\xBFtitre : B\r\n\r\n[question]\r\nréponse : X\r\n\r\n[question]\r\nréponse : Y\r\ntroisième "
      "texte :\r\n\r\n[codes]\r\ncode : C\r\ncode :\r\n"},
+    {"each kept line with its own line end",
+     "titre : A\r\n[question]\nimage : fin.jpg\r\r\nréponse : X\r\n[codes]\r\ncode : C\r\n",
+     [](EditorQuiz& q) { q.texts[kTextTitle] = "B"; },
+     "titre : B\r\n[question]\nimage : fin.jpg\r\r\nréponse : X\r\n[codes]\r\ncode : C\r\n"},
     {"no last line end", "titre : A\n[question]\nréponse : X\n[codes]\ncode : C",
      [](EditorQuiz& q) { q.codes[0] = "D"; }, "titre : A\n[question]\nréponse : X\n[codes]\ncode : D"},
     {"no codes", "# sans codes\n\n[question]\nréponse : X\n# à la fin\n", [](EditorQuiz&) {},

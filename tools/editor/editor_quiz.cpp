@@ -120,11 +120,18 @@ std::string PlainCapitals(unsigned c) {
   return "";
 }
 
-// A line of a manifest being composed, and what it holds.
+// A line of a manifest being composed, and what it holds; a kept line's
+// text ends with the CR of its own CR LF end, if it had one.
 struct Line {
   std::string text;
   ManifestLine info;
+  bool kept = false;
 };
+
+// A line as the reader reads it: without the CR of a CR LF end.
+std::string WithoutCr(const std::string& line) {
+  return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+}
 using Lines = std::vector<Line>;
 
 // The manifest of the quiz as WriteManifest writes it, line by line, each
@@ -175,7 +182,7 @@ Lines WrittenLines(const EditorQuiz& quiz, const std::string& headerComment) {
     if (info.kind == kLineHeaderField && info.key == kVariant) {
       line = line.substr(0, line.find(':') + 1) + Written(OnOneLine(TrimBlanks(quiz.variant)));
     }
-    lines.push_back({line, info});
+    lines.push_back({line, info, false});
     start = end + 1;
   }
   return lines;
@@ -240,7 +247,7 @@ ManifestLine InfoOf(const KeptLine& kept, BlockKind kind, int question) {
 }
 
 void AddKept(const std::vector<KeptLine>& kept, Lines& out) {
-  for (const KeptLine& line : kept) out.push_back({line.text, InfoOf(line, kHeaderBlock, -1)});
+  for (const KeptLine& line : kept) out.push_back({line.text, InfoOf(line, kHeaderBlock, -1), true});
 }
 
 // The author's own key, as written, before the writer's ": value".
@@ -285,7 +292,7 @@ void MergeBlock(const ManifestBlock& block, BlockKind kind, int question, Fields
   std::vector<bool> present(now.count > open.count ? now.count : open.count, false);
   int section = -1;  // the section line's place
   for (const KeptLine& kept : block.lines) {
-    Placed line = {{kept.text, InfoOf(kept, kind, question)}, -1, true};
+    Placed line = {{kept.text, InfoOf(kept, kind, question), true}, -1, true};
     if (kept.read == kReadSection) section = static_cast<int>(placed.size());
     if (kept.read == kReadField) {
       line.order = kind == kCodesBlock ? kept.code : kept.key;
@@ -294,7 +301,7 @@ void MergeBlock(const ManifestBlock& block, BlockKind kind, int question, Fields
       const bool chosen = kind == kHeaderBlock && kept.refused && (quiz.chosenSettings & (1u << kept.key)) != 0;
       if (written != open[line.order] || chosen) {
         line.written = !written.empty();
-        if (line.written) line.line.text = BehindOwnKey(kept.text, written);
+        if (line.written) line.line = {BehindOwnKey(kept.text, written), line.line.info, false};
       }
     }
     placed.push_back(line);
@@ -312,26 +319,29 @@ void MergeBlock(const ManifestBlock& block, BlockKind kind, int question, Fields
     info.key = kind == kCodesBlock ? kCode : static_cast<Key>(order);
     info.question = kind == kQuestionBlock ? question : -1;
     info.code = kind == kCodesBlock ? order : -1;
-    placed.insert(placed.begin() + (after + 1), Placed{{now[order], info}, order, true});
+    placed.insert(placed.begin() + (after + 1), Placed{{now[order], info, false}, order, true});
   }
   for (const Placed& line : placed) {
     if (line.written) out.push_back(line.line);
   }
 }
 
+// The lines one after the other: a kept line with its own end, the others
+// with `lineEnd`.
 ComposedManifest Joined(const Lines& lines, const std::string& lineEnd, bool byteOrderMark, bool lastLineEnded) {
   ComposedManifest composed;
   if (byteOrderMark) composed.text = "\xEF\xBB\xBF";
   for (size_t k = 0; k < lines.size(); ++k) {
     composed.text += lines[k].text;
-    if (k + 1 < lines.size() || lastLineEnded) composed.text += lineEnd;
+    if (k + 1 < lines.size() || lastLineEnded) composed.text += lines[k].kept ? "\n" : lineEnd;
     composed.lines.push_back(lines[k].info);
   }
   return composed;
 }
 
-// The lines of a manifest's bytes as the builder's reader splits them, with
-// the file's line end, byte order mark and last line end.
+// The lines of a manifest's bytes as the builder's reader splits them, each
+// with the CR of its CR LF end if it has one, and the file's line end (its
+// first line's), byte order mark and last line end.
 std::vector<std::string> SplitManifest(const std::vector<unsigned char>& bytes, ManifestLayout& layout) {
   std::string text;
   DecodeText(bytes.data(), bytes.size(), text);
@@ -343,9 +353,7 @@ std::vector<std::string> SplitManifest(const std::vector<unsigned char>& bytes, 
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+    lines.push_back(text.substr(start, end - start));
     start = end + 1;
   }
   return lines;
@@ -367,7 +375,7 @@ void LayOut(const std::vector<std::string>& lines, const std::vector<LineUse>& u
   ManifestBlock* current = &layout.header;
   bool started = false;
   for (size_t i = 0; i < lines.size() && i < uses.size(); ++i) {
-    if (i == 0 && IsWriterComment(lines[0], headerComment)) {
+    if (i == 0 && IsWriterComment(WithoutCr(lines[0]), headerComment)) {
       layout.writerComment = true;
       continue;
     }
@@ -381,7 +389,7 @@ void LayOut(const std::vector<std::string>& lines, const std::vector<LineUse>& u
       started = true;
       size_t top = 0;
       for (size_t k = 0; k < pending.size(); ++k) {
-        if (TrimBlanks(pending[k].text).empty()) top = k + 1;
+        if (TrimBlanks(WithoutCr(pending[k].text)).empty()) top = k + 1;
       }
       layout.preamble.assign(pending.begin(), pending.begin() + top);
       pending.erase(pending.begin(), pending.begin() + top);
@@ -509,7 +517,8 @@ void EditorQuizFromManifest(const std::vector<unsigned char>& manifest, const st
   for (size_t i = 0; i < lines.size() && i < uses.size(); ++i) {
     const LineUse& use = uses[i];
     if (use.read != kReadField) continue;
-    const std::string value = Unquote(lines[i].substr(lines[i].find(':') + 1));
+    const std::string line = WithoutCr(lines[i]);
+    const std::string value = Unquote(line.substr(line.find(':') + 1));
     std::string* text = nullptr;
     if (use.key == kCode) {
       if (use.code >= static_cast<int>(quiz.codes.size())) quiz.codes.resize(use.code + 1);
@@ -554,7 +563,7 @@ void EditorQuizFromFolder(const QuizFolder& folder, const std::vector<unsigned c
 bool HasAuthorLines(const EditorQuestion& question) {
   if (question.block == nullptr) return false;
   for (const KeptLine& line : question.block->lines) {
-    if (line.read != kReadField && line.read != kReadSection && !TrimBlanks(line.text).empty()) return true;
+    if (line.read != kReadField && line.read != kReadSection && !TrimBlanks(WithoutCr(line.text)).empty()) return true;
   }
   return false;
 }

@@ -32,7 +32,7 @@ using SharedPicture = std::shared_ptr<const PictureBytes>;
 
 // A line of an opened manifest, kept to write the manifest back.
 struct KeptLine {
-  std::string text;              // as read (UTF-8 once the file is decoded), without its line end
+  std::string text;              // as read (UTF-8 once the file is decoded), with the CR of a CR LF end
   LineRead read = kReadNothing;  // what the builder's reader made of it
   Key key = kKeyCount;           // a field's
   int code = -1;                 // a code's score less one
@@ -60,7 +60,7 @@ struct ManifestLayout {
   bool hasCodes = false;
   ManifestBlock codes;
   std::vector<KeptLine> trailing;
-  std::string lineEnd = "\n";  // "\r\n" for a file whose first line ends so
+  std::string lineEnd = "\n";  // of the lines the editor writes: "\r\n" when the file's first line ends so
   bool byteOrderMark = false;  // a UTF-8 file that began with one
   bool lastLineEnded = true;
 };

@@ -1,8 +1,8 @@
 #include "tools/editor/editor_quiz.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "common/quiz_format.h"
@@ -15,7 +15,8 @@ namespace {
 constexpr char kMark = '\x7F';
 
 void Mark(char* slot, size_t size, size_t number) {
-  std::snprintf(slot, size, "%c%u%c", kMark, static_cast<unsigned>(number), kMark);
+  const std::string mark = kMark + std::to_string(number) + kMark;
+  if (mark.size() < size) std::memcpy(slot, mark.c_str(), mark.size() + 1);
 }
 
 std::string OnOneLine(std::string text) {
@@ -52,33 +53,33 @@ std::string Substitute(const std::string& line, const std::vector<const std::str
   return out;
 }
 
-const KeyName* FindKey(const std::string& rawKey, Section section) {
-  const std::string folded = FoldKey(rawKey);
+// The key of the section that starts a line WriteManifest wrote, which
+// spells it as WrittenKey does, followed by " :"; null for none.
+const KeyName* WrittenKeyOf(const std::string& line, Section section) {
   for (const KeyName& key : kKeys) {
-    if (key.section == section && folded == key.folded) return &key;
+    const size_t length = std::strlen(key.written);
+    if (key.section == section && line.compare(0, length, key.written) == 0 && line.compare(length, 2, " :") == 0)
+      return &key;
   }
   return nullptr;
 }
 
-// What the manifest line holds; `section`, `question` and `code` follow the lines read.
+// What a line WriteManifest wrote holds; `section`, `question` and `code`
+// follow the lines read.
 ManifestLine Classify(const std::string& line, Section& section, int& question, int& code) {
   ManifestLine info;
-  const std::string trimmed = TrimBlanks(line);
-  if (trimmed.empty() || trimmed[0] == '#') return info;
-  if (trimmed.front() == '[' && trimmed.back() == ']') {
-    const std::string name = FoldKey(trimmed.substr(1, trimmed.size() - 2));
-    if (name == "question") {
-      section = kQuestion;
-      info.kind = kLineQuestion;
-      info.question = ++question;
-    } else if (name == "codes") {
-      section = kCodes;
-      info.kind = kLineCodes;
-    }
+  if (line == "[question]") {
+    section = kQuestion;
+    info.kind = kLineQuestion;
+    info.question = ++question;
     return info;
   }
-  const size_t colon = line.find(':');
-  const KeyName* key = colon == std::string::npos ? nullptr : FindKey(line.substr(0, colon), section);
+  if (line == "[codes]") {
+    section = kCodes;
+    info.kind = kLineCodes;
+    return info;
+  }
+  const KeyName* key = line.empty() || line[0] == '#' ? nullptr : WrittenKeyOf(line, section);
   if (key == nullptr) return info;
   info.key = key->key;
   info.question = section == kQuestion ? question : -1;

@@ -365,12 +365,16 @@ class EditingQuestions(EditorTest):
     def test_the_problems_list_leads_to_a_question_without_answer(self):
         self.start_editor()
         self.drop(self.pictures / "Soleil.jpg", self.pictures / "grenouille.png")
-        self.wait_problems(NO_PROBLEM)
+        # The codes are not typed yet: each empty one is a warning, at its place in the codes table.
+        self.wait_problems("0 erreur, 2 avertissements")
+        empty_codes = [["attention", f"Code du score {k}", f"le code du score {k} est vide : ce score ne révélera aucun code"]
+                       for k in (1, 2)]
+        self.assertEqual(empty_codes, self.rows(IDC_PROBLEMS, range(3)))
         self.click_cell(IDC_QUESTIONS, 1)
         self.keys("alt+r", "BackSpace")
         self.wait_problems("1 erreur")
-        self.assertEqual([["erreur", "Question 2 : réponse", "la réponse est vide : personne ne pourrait la trouver"]],
-                         self.rows(IDC_PROBLEMS, range(3)))
+        self.assertEqual([["erreur", "Question 2 : réponse", "la réponse est vide : personne ne pourrait la trouver"]]
+                         + empty_codes, self.rows(IDC_PROBLEMS, range(3)))
         # A double-click on the problem, or Enter on it, chooses the question and goes to its answer.
         for keys in ((), ("Return",)):
             with self.subTest(keys=keys):
@@ -382,12 +386,12 @@ class EditingQuestions(EditorTest):
                 self.assertEqual(1, self.selected(IDC_QUESTIONS))
                 self.assertEqual(self.controls[IDC_ANSWER].handle, self.probe.focus())
         self.type("GRENOUILLE")
-        self.wait_problems(NO_PROBLEM)
+        self.wait_problems("0 erreur, 2 avertissements")
 
     def test_questions_are_moved_removed_and_given_another_picture(self):
         self.start_editor()
         self.drop(self.pictures / "Soleil.jpg", self.pictures / "grenouille.png", self.pictures / "Éléphant_gris.jpg")
-        self.wait_problems(NO_PROBLEM)
+        self.wait_problems("0 erreur, 3 avertissements")  # the three empty codes
         self.click_cell(IDC_QUESTIONS, 0)
         self.keys("ctrl+Down", "ctrl+Down")
         self.assertEqual(["GRENOUILLE", "ELEPHANT GRIS", "SOLEIL"], [r[0] for r in self.rows(IDC_QUESTIONS, (3,))])
@@ -668,7 +672,7 @@ class PanelColour(EditorTest):
         colour = (10, 120, 30)
         self.start_editor()
         self.drop(self.pictures / "Soleil.jpg")
-        self.wait_problems(NO_PROBLEM)
+        self.wait_problems("0 erreur, 1 avertissement")  # the empty code
         button = self.controls[IDC_COLOUR]
         click((button.left + button.right) // 2, (button.top + button.bottom) // 2)
         chooser = []

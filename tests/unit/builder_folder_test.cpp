@@ -165,11 +165,13 @@ TEST(BuilderFolder, EveryFieldIsReadInTheCodePageOfThePlayer) {
   EXPECT_STREQ("A|B", s.codes[0]);  // a bar ends payload texts, not codes
   EXPECT_STREQ("", s.codes[1]);
   EXPECT_STREQ("  trois  ", s.codes[2]);
-  // The warnings: a PNG of 200 x 183, a question without picture, an answer with Œ.
+  // The warnings: a PNG of 200 x 183, a question without picture, an answer
+  // with Œ, the empty code of score 2.
   EXPECT_TRUE(Has(loaded.report, false, "quiz.txt, ligne 21", "fait 200 × 183"));
   EXPECT_TRUE(Has(loaded.report, false, "quiz.txt, ligne 28", "n'a pas d'« image »"));
   EXPECT_TRUE(Has(loaded.report, false, "quiz.txt, ligne 29", "lettre accentuée"));
-  EXPECT_EQ(3, loaded.report.warnings) << AllMessages(loaded.report);
+  EXPECT_TRUE(Has(loaded.report, false, "quiz.txt, ligne 36", "le code du score 2 est vide"));
+  EXPECT_EQ(4, loaded.report.warnings) << AllMessages(loaded.report);
 }
 
 TEST(BuilderFolder, WrittenManifestReadsBackToTheSameFields) {

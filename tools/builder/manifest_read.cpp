@@ -16,9 +16,10 @@ struct ManifestReader {
   int line = 0;
   Section section = kHeader;
   bool seen[kKeyCount] = {};
-  int extraQuestions = 0;  // "[question]" lines past the 96th
-  int extraCodes = 0;      // "code" lines past the 96th
-  int codesLine = 0;       // the "[codes]" line
+  int extraQuestions = 0;                 // "[question]" lines past the 96th
+  int extraCodes = 0;                     // "code" lines past the 96th
+  int codesLine = 0;                      // the "[codes]" line
+  int emptyCodeLine[kMaxQuestions] = {};  // the line of a code given empty, by score
   bool answerGiven[kMaxQuestions] = {};
   SourceQuestion ignored;  // fields of questions past the 96th go here
   TextEncoding encoding = kEncodingUtf8;
@@ -400,7 +401,11 @@ void ReadCode(ManifestReader& reader, const std::string& value) {
     ConvertText(reader, value, true, dropped);
     return;
   }
+  const int errorsBefore = reader.report->errors;
   ConvertText(reader, value, true, source.codes[source.codeCount]);
+  if (source.codes[source.codeCount][0] == '\0' && reader.report->errors == errorsBefore) {
+    reader.emptyCodeLine[source.codeCount] = reader.line;
+  }
   ++source.codeCount;  // refused or not, it holds its score's place
 }
 
@@ -558,6 +563,17 @@ void CheckWhole(ManifestReader& reader) {
                    " code(s) de trop, au-delà du nombre de questions : ils ne seront pas enregistrés",
                reader.codesLine);
     source.codeCount = source.questionCount;
+  }
+  // An empty code is allowed (a score may give nothing), but is more often a
+  // code not typed yet.
+  for (int k = 0; k < source.codeCount && k < source.questionCount; ++k) {
+    const int line = reader.emptyCodeLine[k];
+    if (line == 0) continue;
+    const std::string score = std::to_string(k + 1);
+    AddGroupedWarning(*reader.report, Where(reader, line), line,
+                      "le code du score " + score + " est vide : ce score ne révélera aucun code",
+                      {reader.name, "des codes sont vides : ces scores ne révéleront aucun code"},
+                      "score " + score + " (ligne " + std::to_string(line) + ")");
   }
 }
 

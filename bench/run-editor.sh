@@ -36,15 +36,11 @@ drawings=("$root"/samples/dessins/*.jpg)
 } >"$folder/quiz.txt"
 
 source "$root/scripts/display.sh"
+source "$root/scripts/wine-session.sh"
 start_private_display
-export WINEPREFIX="$build/win/wineprefix" WINEDEBUG=-all
-"$root/scripts/wine-prefix.sh" "$WINEPREFIX"
-exec 8>"$WINEPREFIX.session.lock"
-flock 8
-wineserver -w || true
-wineserver -p
-trap 'wineserver -k 2>/dev/null || true; stop_private_display; rm -rf "$folder"' EXIT
-wine cmd /c exit >/dev/null 2>&1 || true
+trap 'stop_private_display; rm -rf "$folder"' EXIT
+start_wine_session
+trap 'stop_wine_session; stop_private_display; rm -rf "$folder"' EXIT
 
 python3 - "$root/tests/e2e" "$build/win/tests/probe.exe" "$build/win/tools/quiz-editor.exe" "$folder" "$rounds" <<'PYTHON'
 import statistics

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "quiz/settings.h"
+#include "tests/unit/quiz_source_expect.h"
 #include "tools/builder/code_page.h"
 #include "tools/builder/manifest.h"
 
@@ -69,36 +70,6 @@ std::string Messages(const Report& report) {
   for (const Diagnostic& diagnostic : report.items) all += FormatDiagnostic(diagnostic) + "\n";
   return all;
 }
-
-// Every field of two quizzes read from manifests, compared.
-void ExpectSameSource(const QuizSource& expected, const QuizSource& actual) {
-  EXPECT_STREQ(expected.title, actual.title);
-  EXPECT_STREQ(expected.author, actual.author);
-  EXPECT_STREQ(expected.explanation, actual.explanation);
-  EXPECT_STREQ(expected.extraText1, actual.extraText1);
-  EXPECT_STREQ(expected.extraText2, actual.extraText2);
-  EXPECT_EQ(expected.variant, actual.variant);
-  EXPECT_EQ(expected.answersPerQuestion, actual.answersPerQuestion);
-  EXPECT_EQ(expected.hintMode, actual.hintMode);
-  EXPECT_EQ(expected.red, actual.red);
-  EXPECT_EQ(expected.green, actual.green);
-  EXPECT_EQ(expected.blue, actual.blue);
-  EXPECT_STREQ(expected.webAddress, actual.webAddress);
-  EXPECT_EQ(expected.rating, actual.rating);
-  ASSERT_EQ(expected.questionCount, actual.questionCount);
-  for (int k = 0; k < expected.questionCount; ++k) {
-    const SourceQuestion &e = expected.questions[k], &a = actual.questions[k];
-    EXPECT_EQ(e.picture, a.picture) << k;
-    EXPECT_STREQ(e.answer, a.answer) << k;
-    EXPECT_STREQ(e.altAnswer, a.altAnswer) << k;
-    EXPECT_STREQ(e.thirdText, a.thirdText) << k;
-    EXPECT_STREQ(e.hint, a.hint) << k;
-    EXPECT_STREQ(e.secondHint, a.secondHint) << k;
-  }
-  ASSERT_EQ(expected.codeCount, actual.codeCount);
-  for (int k = 0; k < expected.codeCount; ++k) EXPECT_STREQ(expected.codes[k], actual.codes[k]) << k;
-}
-
 // A test's name from its case's name, blanks made underscores.
 template <typename Case>
 std::string CaseName(const testing::TestParamInfo<Case>& info) {

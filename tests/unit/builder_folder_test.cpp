@@ -18,6 +18,7 @@
 #include "quiz/limits.h"
 #include "quiz/payload.h"
 #include "quiz/settings.h"
+#include "tests/unit/quiz_source_expect.h"
 #include "tools/builder/code_page.h"
 #include "tools/builder/manifest.h"
 #include "tools/builder/picture_probe.h"
@@ -107,33 +108,6 @@ TEST(BuilderFolder, EachBadFolderGetsItsMessage) {
     EXPECT_EQ(bad.error ? 1 : 0, loaded.report.errors) << "one fault, one error\n" << AllMessages(loaded.report);
   }
 }
-
-// The texts a payload holds, field by field.
-void ExpectSameQuiz(const QuizSource& expected, const QuizSource& actual) {
-  EXPECT_STREQ(expected.title, actual.title);
-  EXPECT_STREQ(expected.author, actual.author);
-  EXPECT_STREQ(expected.explanation, actual.explanation);
-  EXPECT_STREQ(expected.extraText1, actual.extraText1);
-  EXPECT_STREQ(expected.extraText2, actual.extraText2);
-  EXPECT_EQ(expected.variant, actual.variant);
-  EXPECT_EQ(expected.answersPerQuestion, actual.answersPerQuestion);
-  EXPECT_EQ(expected.hintMode, actual.hintMode);
-  EXPECT_EQ(expected.red, actual.red);
-  EXPECT_EQ(expected.green, actual.green);
-  EXPECT_EQ(expected.blue, actual.blue);
-  ASSERT_EQ(expected.questionCount, actual.questionCount);
-  for (int k = 0; k < expected.questionCount; ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_STREQ(expected.questions[k].answer, actual.questions[k].answer);
-    EXPECT_STREQ(expected.questions[k].altAnswer, actual.questions[k].altAnswer);
-    EXPECT_STREQ(expected.questions[k].thirdText, actual.questions[k].thirdText);
-    EXPECT_STREQ(expected.questions[k].hint, actual.questions[k].hint);
-    EXPECT_STREQ(expected.questions[k].secondHint, actual.questions[k].secondHint);
-  }
-  ASSERT_EQ(expected.codeCount, actual.codeCount);
-  for (int k = 0; k < expected.codeCount; ++k) EXPECT_STREQ(expected.codes[k], actual.codes[k]);
-}
-
 TEST(BuilderFolder, EveryFieldIsReadInTheCodePageOfThePlayer) {
   Loaded loaded = Load(Fixture("ok_two_answers_hint_mode_3"));
   ASSERT_TRUE(loaded.ok) << AllMessages(loaded.report);
@@ -185,7 +159,7 @@ TEST(BuilderFolder, WrittenManifestReadsBackToTheSameFields) {
     ASSERT_TRUE(ParseManifest(reinterpret_cast<const unsigned char*>(manifest.data()), manifest.size(), "quiz.txt",
                               *again, report))
         << AllMessages(report) << manifest;
-    ExpectSameQuiz(loaded.quiz->source, *again);
+    ExpectSameSource(loaded.quiz->source, *again);
     for (int k = 0; k < again->questionCount; ++k)
       EXPECT_EQ(loaded.quiz->source.questions[k].picture, again->questions[k].picture);
   }
@@ -224,7 +198,7 @@ TEST(BuilderResources, PayloadParsesAsThePlayerReadsItAndBackToTheFolder) {
   Report report;
   ASSERT_TRUE(ReadQuizResources(payload, codes, "essai.exe", *back, report)) << AllMessages(report);
   EXPECT_EQ(0u, report.items.size()) << AllMessages(report);
-  ExpectSameQuiz(s, *back);  // the second hints too, which the player drops
+  ExpectSamePayloadTexts(s, *back);  // the second hints too, which the player drops
 
   Bytes packedPayload, packedCodes;
   ASSERT_TRUE(PackQuizResources(s, "quiz.txt", packedPayload, packedCodes, report)) << AllMessages(report);
@@ -479,7 +453,7 @@ TEST(BuilderFolder, EveryNotepadEncodingIsReadAsSuch) {
     EXPECT_STREQ("PECHE", s.questions[0].answer);
     ASSERT_EQ(1, s.codeCount);
     EXPECT_STREQ("VERGER", s.codes[0]);
-    ExpectSameQuiz(*first.source, s);
+    ExpectSameSource(*first.source, s);
     EXPECT_EQ(AssemblePayload(*first.source), AssemblePayload(s));
   }
 }
@@ -591,7 +565,7 @@ TEST(BuilderFolder, WrittenManifestQuotesUnicodeBlanks) {
   std::unique_ptr<QuizSource> again = std::make_unique<QuizSource>();
   report = ParseText(written, *again);
   ASSERT_EQ(0, report.errors) << AllMessages(report) << written;
-  ExpectSameQuiz(*source, *again);
+  ExpectSameSource(*source, *again);
 }
 
 // Inside an answer, each character a French keyboard lacks is named with the

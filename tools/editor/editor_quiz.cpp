@@ -189,9 +189,9 @@ Lines WrittenLines(const EditorQuiz& quiz, const std::string& headerComment) {
   return lines;
 }
 
-// The written manifest in its parts, each section from the blank line
+// The written manifest in its blocks, each section from the blank line
 // WriteManifest puts before it, and each field's line.
-struct WrittenParts {
+struct WrittenBlocks {
   Lines header;
   std::vector<Lines> questions;
   Lines codes;
@@ -200,25 +200,25 @@ struct WrittenParts {
   std::vector<std::string> codeFields;
 };
 
-WrittenParts SplitWritten(const Lines& lines) {
-  WrittenParts parts;
-  Lines* part = &parts.header;
+WrittenBlocks SplitWritten(const Lines& lines) {
+  WrittenBlocks blocks;
+  Lines* block = &blocks.header;
   for (size_t i = 0; i < lines.size(); ++i) {
     const Line& line = lines[i];
     const LineKind next = i + 1 < lines.size() ? lines[i + 1].info.kind : kLineOther;
     if (next == kLineQuestion) {
-      parts.questions.emplace_back();
-      parts.questionFields.emplace_back(kKeyCount);
-      part = &parts.questions.back();
+      blocks.questions.emplace_back();
+      blocks.questionFields.emplace_back(kKeyCount);
+      block = &blocks.questions.back();
     } else if (next == kLineCodes) {
-      part = &parts.codes;
+      block = &blocks.codes;
     }
-    part->push_back(line);
-    if (line.info.kind == kLineHeaderField) parts.headerFields[line.info.key] = line.text;
-    if (line.info.kind == kLineQuestionField) parts.questionFields[line.info.question][line.info.key] = line.text;
-    if (line.info.kind == kLineCode) parts.codeFields.push_back(line.text);
+    block->push_back(line);
+    if (line.info.kind == kLineHeaderField) blocks.headerFields[line.info.key] = line.text;
+    if (line.info.kind == kLineQuestionField) blocks.questionFields[line.info.question][line.info.key] = line.text;
+    if (line.info.kind == kLineCode) blocks.codeFields.push_back(line.text);
   }
-  return parts;
+  return blocks;
 }
 
 enum BlockKind { kHeaderBlock, kQuestionBlock, kCodesBlock };
@@ -365,7 +365,7 @@ bool IsWriterComment(const std::string& line, const std::string& headerComment) 
   return (!own.empty() && line == own) || IsUnpackComment(line);
 }
 
-// Each line into the part of the layout it belongs to: comments and lines
+// Each line into the block of the layout it belongs to: comments and lines
 // the editor does not read go with the field or section after them, save
 // those at the top up to a blank line, those after the last field, and the
 // lines the editor does not read right after a section's last field (before
@@ -470,7 +470,7 @@ ComposedManifest ComposeManifest(const EditorQuiz& quiz, const std::string& head
   const Lines written = WrittenLines(quiz, headerComment);
   if (quiz.layout == nullptr) return Joined(written, "\n", false, true);
   const ManifestLayout& layout = *quiz.layout;
-  const WrittenParts parts = SplitWritten(written);
+  const WrittenBlocks blocks = SplitWritten(written);
   Lines out;
   for (size_t start = 0; layout.writerComment && start < headerComment.size();) {
     const size_t end = std::min(headerComment.find('\n', start), headerComment.size());
@@ -478,19 +478,19 @@ ComposedManifest ComposeManifest(const EditorQuiz& quiz, const std::string& head
     start = end + 1;
   }
   AddKept(layout.preamble, out);
-  MergeBlock(layout.header, kHeaderBlock, -1, Fields{parts.headerFields, kKeyCount}, quiz, out);
-  for (size_t k = 0; k < parts.questions.size(); ++k) {
+  MergeBlock(layout.header, kHeaderBlock, -1, Fields{blocks.headerFields, kKeyCount}, quiz, out);
+  for (size_t k = 0; k < blocks.questions.size(); ++k) {
     const EditorQuestion& question = quiz.questions[k];
     if (question.block == nullptr) {
-      out.insert(out.end(), parts.questions[k].begin(), parts.questions[k].end());
+      out.insert(out.end(), blocks.questions[k].begin(), blocks.questions[k].end());
     } else {
-      MergeBlock(*question.block, kQuestionBlock, static_cast<int>(k), FieldsOf(parts.questionFields[k]), quiz, out);
+      MergeBlock(*question.block, kQuestionBlock, static_cast<int>(k), FieldsOf(blocks.questionFields[k]), quiz, out);
     }
   }
   if (layout.hasCodes) {
-    MergeBlock(layout.codes, kCodesBlock, -1, FieldsOf(parts.codeFields), quiz, out);
+    MergeBlock(layout.codes, kCodesBlock, -1, FieldsOf(blocks.codeFields), quiz, out);
   } else {
-    out.insert(out.end(), parts.codes.begin(), parts.codes.end());
+    out.insert(out.end(), blocks.codes.begin(), blocks.codes.end());
   }
   AddKept(layout.trailing, out);
   return Joined(out, layout.lineEnd, layout.byteOrderMark, layout.lastLineEnded);
@@ -541,7 +541,7 @@ void EditorQuizFromManifest(const std::vector<unsigned char>& manifest, const st
   }
   std::vector<ManifestBlock> blocks(quiz.questions.size());
   LayOut(lines, uses, refused, headerComment, *layout, blocks);
-  const WrittenParts open = SplitWritten(WrittenLines(quiz, headerComment));
+  const WrittenBlocks open = SplitWritten(WrittenLines(quiz, headerComment));
   for (int k = 0; k < kKeyCount; ++k) layout->header.openLines[k] = open.headerFields[k];
   layout->codes.openCodes = open.codeFields;
   for (size_t k = 0; k < blocks.size() && k < open.questionFields.size(); ++k) {

@@ -583,29 +583,34 @@ constexpr uint32_t kMaxMatchLength = 258;
 constexpr uint32_t kFastInputRoom = 4 * kWordBytes;
 constexpr uint32_t kFastOutputRoom = 2 + kMaxMatchLength + kCopySlack;
 
-// Consumes a distance entry's code and extra bits and gives the distance. A
-// 64-bit buffer holds them all after a refill; a 32-bit one may hold only the
-// code, and `refill` then brings the extra bits in.
-template <typename Refill>
-inline bool TakeDistance(uint32_t entry, BitWord& buffer, uint32_t& count, Refill refill, uint32_t& distance) {
-  const BitWord before = buffer;
+// A distance entry's code and extra bits, when the buffer holds them all:
+// consumed, and the distance given.
+inline uint32_t TakeDistance(uint32_t entry, BitWord& buffer, uint32_t& count) {
   if (IsWhole(entry)) {
     Consume(entry, buffer, count);
-    distance = EntryValue(entry);
-    return true;
+    return EntryValue(entry);
   }
-  if (kWideBuffer || count >= EntryBits(entry)) {
-    Consume(entry, buffer, count);
-    distance = MatchValue(entry, before);
-    return true;
-  }
+  const BitWord before = buffer;
+  Consume(entry, buffer, count);
+  return MatchValue(entry, before);
+}
+
+// Whether the buffer holds a distance entry's code and extra bits. A 64-bit
+// buffer always does after a refill; a 32-bit one may hold only the code,
+// which is then taken alone (TakeDistanceCode), and the extra bits after a
+// refill (TakeDistanceExtra).
+inline bool HoldsDistance(uint32_t entry, uint32_t count) {
+  return kWideBuffer || count >= EntryBits(entry);  // a whole value's bits fit the first level
+}
+inline void TakeDistanceCode(uint32_t entry, BitWord& buffer, uint32_t& count) {
   buffer >>= EntryCodeBits(entry);
   count -= EntryCodeBits(entry);
-  if (!refill()) return false;
-  distance = EntryValue(entry) + static_cast<uint32_t>(buffer & LowBits(EntryExtra(entry)));
+}
+inline uint32_t TakeDistanceExtra(uint32_t entry, BitWord& buffer, uint32_t& count) {
+  const uint32_t distance = EntryValue(entry) + static_cast<uint32_t>(buffer & LowBits(EntryExtra(entry)));
   buffer >>= EntryExtra(entry);
   count -= EntryExtra(entry);
-  return true;
+  return distance;
 }
 
 // The hot state of a block's decoding.
@@ -669,9 +674,7 @@ FastResult DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, cons
       result = kFastDamaged;
       break;
     }
-    uint32_t distance = 0;
-    TakeDistance(
-        entry, buffer, count, [] { return true; }, distance);
+    const uint32_t distance = TakeDistance(entry, buffer, count);
     if (distance > uint32_t(out - outStart)) {
       result = kFastDamaged;
       break;
@@ -745,13 +748,13 @@ DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* 
       break;
     }
     uint32_t distance = 0;
-    TakeDistance(
-        entry, buffer, count,
-        [&] {
-          RefillFromWord(buffer, count, next);
-          return true;
-        },
-        distance);
+    if (HoldsDistance(entry, count)) {
+      distance = TakeDistance(entry, buffer, count);
+    } else {
+      TakeDistanceCode(entry, buffer, count);
+      RefillFromWord(buffer, count, next);
+      distance = TakeDistanceExtra(entry, buffer, count);
+    }
     if (distance > uint32_t(out - outStart)) {
       result = kFastDamaged;
       break;
@@ -830,7 +833,13 @@ bool DecodeHuffmanBlock(Inflater* s) {
     entry = LookUp(distanceTable, kDistanceTableBits, buffer, count);
     if (IsException(entry)) return false;
     uint32_t distance = 0;
-    if (!TakeDistance(entry, buffer, count, refill, distance)) return false;
+    if (HoldsDistance(entry, count)) {
+      distance = TakeDistance(entry, buffer, count);
+    } else {
+      TakeDistanceCode(entry, buffer, count);
+      if (!refill()) return false;
+      distance = TakeDistanceExtra(entry, buffer, count);
+    }
     if (distance > uint32_t(out - outStart) || length > uint32_t(outEnd - out)) return false;
     CopyMatch(out, distance, length, outEnd);
     out += length;

@@ -30,17 +30,6 @@ bool Describe(const std::vector<uint8_t>& bytes, std::string* line) {
   return true;
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return bytes;
-  uint8_t chunk[4096];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-  std::fclose(file);
-  return bytes;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,7 +52,7 @@ int main(int argc, char** argv) {
   std::printf("# The PNG suite as libpng %s decodes it, mapped to bitmap pixels; made by\n", PNG_LIBPNG_VER_STRING);
   std::printf("# tests/native/make_pngsuite_expected.cpp. NAME WIDTH HEIGHT DIGEST, or NAME refused.\n");
   for (const std::string& name : names) {
-    const std::vector<uint8_t> bytes = ReadFile(std::string(argv[1]) + "/" + name);
+    const std::vector<uint8_t> bytes = pngtest::ReadWholeFile(std::string(argv[1]) + "/" + name);
     std::string line;
     const bool decoded = !bytes.empty() && Describe(bytes, &line);
     std::printf("%s %s\n", name.c_str(), decoded ? line.c_str() : "refused");

@@ -223,14 +223,7 @@ const SuiteRow kSuite[] = {
 };
 
 std::vector<uint8_t> ReadFile(const std::string& name) {
-  std::vector<uint8_t> bytes;
-  FILE* file = std::fopen((std::string(PNG_SUITE_DIR) + "/" + name).c_str(), "rb");
-  if (file == nullptr) return bytes;
-  uint8_t chunk[4096];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-  std::fclose(file);
-  return bytes;
+  return pngtest::ReadWholeFile(std::string(PNG_SUITE_DIR) + "/" + name);
 }
 
 // One picture as a list of blue, green, red, alpha quadruples (alpha 0 when

@@ -144,6 +144,23 @@ double Milliseconds(const LARGE_INTEGER& start) {
   return 1000.0 * (now.QuadPart - start.QuadPart) / frequency.QuadPart;
 }
 
+// Polls `done` every millisecond; once it holds, replies "ok" with the
+// milliseconds since `start`, or "err timeout" once `limit` milliseconds have
+// passed.
+template <typename Done>
+void ReplyTimeWhen(Done done, const LARGE_INTEGER& start, double limit) {
+  while (!done()) {
+    if (Milliseconds(start) > limit) {
+      Reply("err timeout");
+      return;
+    }
+    Sleep(1);
+  }
+  char line[64];
+  std::snprintf(line, sizeof line, "ok %.2f", Milliseconds(start));
+  Reply(line);
+}
+
 // Whether the player shows a picture yet: its picture control holds a bitmap.
 bool ShowsPicture() {
   for (HWND window : PlayerWindows("WindowsApp")) {
@@ -185,18 +202,7 @@ void TimedLaunch(const std::string& directory, const std::string& program, const
     Reply("err CreateProcess " + std::to_string(GetLastError()));
     return;
   }
-  for (;;) {
-    const bool done = until == "picture" ? ShowsPicture() : ShowsResponsiveWindow();
-    if (done) break;
-    if (Milliseconds(start) > 30000) {
-      Reply("err timeout");
-      return;
-    }
-    Sleep(1);
-  }
-  char line[64];
-  std::snprintf(line, sizeof line, "ok %.2f", Milliseconds(start));
-  Reply(line);
+  ReplyTimeWhen([&] { return until == "picture" ? ShowsPicture() : ShowsResponsiveWindow(); }, start, 30000);
 }
 
 // timed-set-text <edit> <text> <watched> <milliseconds> : sets the edit's
@@ -209,16 +215,7 @@ void TimedSetText(HWND edit, const std::string& text, HWND watched, long long mi
   QueryPerformanceCounter(&start);
   DWORD_PTR result = 0;
   SendMessageTimeoutA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 5000, &result);
-  while (WindowText(watched) == before) {
-    if (Milliseconds(start) > milliseconds) {
-      Reply("err timeout");
-      return;
-    }
-    Sleep(1);
-  }
-  char line[64];
-  std::snprintf(line, sizeof line, "ok %.2f", Milliseconds(start));
-  Reply(line);
+  ReplyTimeWhen([&] { return WindowText(watched) != before; }, start, double(milliseconds));
 }
 
 BOOL CALLBACK ListChild(HWND window, LPARAM) {

@@ -315,11 +315,7 @@ class MakingAQuiz(EditorTest):
         self.assertEqual((b" 1 / 3", b"LAPIN"), self.score())
 
     def test_every_field_of_a_quiz_executable_comes_back(self):
-        folder = self.directory / "complet"
-        folder.mkdir()
-        shutil.copy(SAMPLE / "soleil.jpg", folder / "soleil.jpg")
-        shutil.copy(SAMPLE / "arbre.jpg", folder / "arbre.jpg")
-        (folder / "quiz.txt").write_text(
+        folder = quiz_folder(self.directory, "complet",
             "titre : Tout\nauteur : Dominique\nexplication : Tapez le nom.\ntexte supplémentaire 1 : CE1\n"
             "texte supplémentaire 2 : Printemps\nvariante : 7\nréponses par question : 2\nmode des indices : 3\n"
             "couleur du panneau : 246, 199, 96\nadresse web : www.exemple.fr\n"
@@ -327,8 +323,7 @@ class MakingAQuiz(EditorTest):
             "[question]\nimage : soleil.jpg\nréponse : SOLEIL\ndeuxième réponse : ASTRE\ntroisième texte : jaune\n"
             "indice : Il brille.\ndeuxième indice : Il chauffe.\n\n"
             "[question]\nimage : arbre.jpg\nréponse : ARBRE\ndeuxième réponse : CHENE\ntroisième texte : vert\n"
-            "indice : Il pousse.\ndeuxième indice : Il a des feuilles.\n\n[codes]\ncode : UN\ncode : DEUX\n",
-            encoding="utf-8")
+            "indice : Il pousse.\ndeuxième indice : Il a des feuilles.\n\n[codes]\ncode : UN\ncode : DEUX\n")
         executable = self.directory / "complet.exe"
         run = run_builder("build", windows_path(folder), windows_path(executable))
         self.assertEqual(0, run.returncode, run.stdout + run.stderr)
@@ -457,15 +452,11 @@ class ClosingTheEditor(EditorTest):
 
 class HeaderPreview(EditorTest):
     def test_the_header_preview_is_the_players_header_with_every_answer_found(self):
-        folder = self.directory / "entete"
-        folder.mkdir()
-        shutil.copy(SAMPLE / "soleil.jpg", folder / "soleil.jpg")
-        shutil.copy(SAMPLE / "arbre.jpg", folder / "arbre.jpg")
-        (folder / "quiz.txt").write_text(
+        folder = quiz_folder(self.directory, "entete",
             "titre : Sable & mer\nauteur : Dominique\nexplication : Écrivez le nom de chaque image, sans accent, "
             "puis appuyez sur Entrée pour valider votre réponse.\nadresse web : www.exemple.fr\n\n"
             "[question]\nimage : soleil.jpg\nréponse : SOLEIL\n\n[question]\nimage : arbre.jpg\nréponse : ARBRE\n\n"
-            "[codes]\ncode : UN\ncode : CHEF-D'OEUVRE\n", encoding="utf-8")
+            "[codes]\ncode : UN\ncode : CHEF-D'OEUVRE\n")
         (self.directory / "construit").mkdir()
         executable = self.directory / "construit" / "entete.exe"  # start_player copies it into the directory
         run = run_builder("build", windows_path(folder), windows_path(executable))

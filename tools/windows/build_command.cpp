@@ -138,8 +138,9 @@ int BuildCommand(const std::string& folder, const std::string& target, bool keep
       QuizModule written;
       std::vector<std::string> lines;
       Report verification;
-      written.module = LoadLibraryExW(temporary, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-      if (written.module != nullptr) CheckQuizModule(written.module, where, lines, verification);
+      if (OpenQuizModule(Utf8(temporary), written, verification)) {
+        CheckQuizModule(written.module, where, lines, verification);
+      }
       if (written.module == nullptr || verification.errors > 0) {
         for (const Diagnostic& d : verification.items) {
           if (d.error) report.items.push_back(d), ++report.errors;

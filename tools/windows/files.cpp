@@ -3,18 +3,24 @@
 #include "progress/answers_format.h"
 #include "quiz/limits.h"
 
-bool ReadWholeFileW(const std::wstring& path, std::vector<unsigned char>& bytes) {
-  HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  bool ok = false;
+HANDLE OpenForReading(const std::wstring& path) {
+  return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+}
+
+bool ReadOpenedFile(HANDLE file, std::vector<unsigned char>& bytes) {
   LARGE_INTEGER size;
-  if (GetFileSizeEx(file, &size) && size.QuadPart < 0x40000000) {
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    DWORD got = 0;
-    ok = bytes.empty() ||
+  if (!GetFileSizeEx(file, &size) || size.QuadPart >= 0x40000000) return false;
+  bytes.resize(static_cast<size_t>(size.QuadPart));
+  DWORD got = 0;
+  return bytes.empty() ||
          (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
-  }
+}
+
+bool ReadWholeFileW(const std::wstring& path, std::vector<unsigned char>& bytes) {
+  HANDLE file = OpenForReading(path);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool ok = ReadOpenedFile(file, bytes);
   CloseHandle(file);
   return ok;
 }

@@ -9,6 +9,11 @@
 
 // Reads a whole file (under 1 GB); false when it cannot be opened or read whole.
 bool ReadWholeFileW(const std::wstring& path, std::vector<unsigned char>& bytes);
+// The same in two steps: the file opened for reading, shared with readers
+// only (no one may write it while the handle is open), INVALID_HANDLE_VALUE
+// when it cannot be; then its whole content from the start.
+HANDLE OpenForReading(const std::wstring& path);
+bool ReadOpenedFile(HANDLE file, std::vector<unsigned char>& bytes);
 
 // Writes a file with CreateFileW's `disposition` (CREATE_NEW: it must not
 // exist yet); false when it cannot be created or written whole.

@@ -21,7 +21,10 @@ struct QuizModule {
   }
 };
 
-// Opens a quiz executable's resources; false, with an error, when it is not one.
+// Opens a quiz executable's resources; false, with an error, when it is not
+// a Windows program or when it is damaged: its resource tree, or any
+// resource's bytes, not wholly inside the file (a cut copy). Every resource
+// of an opened module lies inside its file.
 bool OpenQuizModule(const std::string& path, QuizModule& quiz, Report& report);
 
 // The bytes of resource `id` of `type` in `module`; false when there is none.

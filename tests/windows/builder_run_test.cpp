@@ -263,6 +263,95 @@ TEST_F(BuilderRun, RefusedBuildLeavesNothingBehind) {
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(Path("neuf").c_str()));
 }
 
+// Where the payload of a quiz executable lies in its file, found through
+// Windows in the whole file: a module loaded as a data file is the file's
+// bytes, and a found resource is its data entry.
+struct PayloadPlace {
+  size_t tree = 0;   // the resource tree's root table
+  size_t entry = 0;  // PATCH 104's data entry: its address, then its size
+  size_t bytes = 0;  // its bytes
+  size_t size = 0;
+};
+
+PayloadPlace PlaceOfPayload(const std::string& executable) {
+  PayloadPlace place;
+  HMODULE module = LoadLibraryExA(executable.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  EXPECT_NE(nullptr, module) << executable;
+  if (module == nullptr) return place;
+  const char* base = reinterpret_cast<const char*>(reinterpret_cast<ULONG_PTR>(module) & ~ULONG_PTR{3});
+  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(104), "PATCH");
+  place.entry = reinterpret_cast<const char*>(found) - base;
+  place.bytes = static_cast<const char*>(LockResource(LoadResource(module, found))) - base;
+  place.size = SizeofResource(module, found);
+  const auto* nt =
+      reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  const DWORD tree = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_RESOURCE].VirtualAddress;
+  const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+  for (WORD k = 0; k < nt->FileHeader.NumberOfSections; ++k, ++section) {
+    if (tree >= section->VirtualAddress && tree - section->VirtualAddress < section->SizeOfRawData) {
+      place.tree = section->PointerToRawData + (tree - section->VirtualAddress);
+    }
+  }
+  FreeLibrary(module);
+  return place;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  ASSERT_EQ(bytes.size(), written) << path;
+}
+
+void SetWord(std::string& bytes, size_t at, DWORD value) {
+  for (int k = 0; k < 4; ++k) bytes[at + k] = static_cast<char>(value >> (8 * k));
+}
+
+// A quiz cut short or with a resource pointed past the end of its file is
+// refused by check and by unpack, with a message, and nothing is written:
+// Windows itself would follow the resource past the end and fault.
+TEST_F(BuilderRun, AQuizWhoseResourcesPassTheEndOfItsFileIsRefused) {
+  BuilderResult build = Builder({"build", kSourceDir + "/samples/dessins", Path("dessins.exe")});
+  ASSERT_EQ(0u, build.exitCode) << build.out << build.err;
+  const std::string whole = ReadAll(Path("dessins.exe"));
+  const PayloadPlace place = PlaceOfPayload(Path("dessins.exe"));
+  ASSERT_GT(place.size, 0u);
+  ASSERT_LT(place.tree, place.entry);
+  std::string longer = whole, huge = whole, nowhere = whole;
+  SetWord(longer, place.entry + 4, static_cast<DWORD>(whole.size() - place.bytes + 1));
+  SetWord(huge, place.entry + 4, 0xFFFFFFFF);
+  SetWord(nowhere, place.entry, 0x7FFFFF00);  // an address no section holds
+  const std::string outside = "la fin du fichier";
+  const std::string tree = "la table de ses ressources sort du fichier";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string told;
+  } damaged[] = {
+      {"the sample cut to 90 %", whole.substr(0, whole.size() * 9 / 10), outside},
+      {"the sample cut in half", whole.substr(0, whole.size() / 2), tree},
+      {"cut one byte into its payload's end", whole.substr(0, place.bytes + place.size - 1), "PATCH 104"},
+      {"cut after the resource tree's first table header", whole.substr(0, place.tree + 16 + 4), tree},
+      {"the payload one byte longer than the file holds", longer, "PATCH 104"},
+      {"the payload 4 GiB long", huge, "PATCH 104"},
+      {"the payload at an address no section holds", nowhere, "PATCH 104"},
+  };
+  for (const auto& quiz : damaged) {
+    SCOPED_TRACE(quiz.name);
+    WriteBytes(Path("abime.exe"), quiz.bytes);
+    BuilderResult check = Builder({"check", Path("abime.exe")});
+    EXPECT_EQ(1u, check.exitCode) << check.out << check.err;
+    EXPECT_NE(std::string::npos, check.err.find(Utf8ToCp1252("abime.exe : erreur : ce programme est tronqué ou abîmé")))
+        << check.err;
+    EXPECT_NE(std::string::npos, check.err.find(Utf8ToCp1252(quiz.told))) << check.err;
+    BuilderResult unpack = Builder({"unpack", Path("abime.exe"), Path("dossier")});
+    EXPECT_EQ(1u, unpack.exitCode) << unpack.out << unpack.err;
+    EXPECT_EQ(check.err, unpack.err);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(Path("dossier").c_str()));
+  }
+}
+
 // A player named quiz.exe keeps its answers in quiz.txt: built into its own
 // quiz folder, its first close would write over the manifest.
 TEST_F(BuilderRun, AQuizThatWouldWriteOverItsManifestIsRefused) {

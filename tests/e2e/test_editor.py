@@ -355,6 +355,28 @@ class MakingAQuiz(EditorTest):
                                                                    "image02.jpg": "arbre.jpg"}[f[2]])
                           for f in manifest_fields(self.directory / "rouvert" / "quiz.txt")])
 
+    def test_a_quiz_cut_short_is_refused_with_a_message(self):
+        whole = self.directory / "dessins.exe"
+        run = run_builder("build", windows_path(SAMPLE), windows_path(whole))
+        self.assertEqual(0, run.returncode, run.stdout + run.stderr)
+        cut = self.directory / "coupe.exe"
+        cut.write_bytes(whole.read_bytes()[:whole.stat().st_size * 9 // 10])
+
+        self.start_editor()
+        self.keys("ctrl+o")
+        self.answer_file_dialog("Ouvrir un quiz", windows_path(cut))
+        self.answer_file_dialog("Défaire le quiz", windows_path(self.directory / "rouvert"))
+        told = self.dialog("Éditeur de quiz")
+        text = self.control_text(told, 0xFFFF)
+        self.assertTrue(text.startswith("Le quiz n'a pas pu être défait"), text)
+        self.assertIn("coupe.exe : erreur : ce programme est tronqué ou abîmé : la ressource ", text)
+        self.assertIn(" la fin du fichier", text)
+        self.click_button(told, IDOK)
+        self.no_dialog()
+        # The editor goes on with the quiz it had, and no folder was made.
+        self.assertEqual("Nouveau quiz - Éditeur de quiz", self.caption())
+        self.assertFalse((self.directory / "rouvert").exists())
+
 
 class EditingQuestions(EditorTest):
     def test_the_problems_list_leads_to_a_question_without_answer(self):

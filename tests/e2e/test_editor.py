@@ -370,7 +370,7 @@ class MakingAQuiz(EditorTest):
         text = self.control_text(told, 0xFFFF)
         self.assertTrue(text.startswith("Le quiz n'a pas pu être défait"), text)
         self.assertIn("coupe.exe : erreur : ce programme est tronqué ou abîmé : la ressource ", text)
-        self.assertIn(" la fin du fichier", text)
+        self.assertIn(" du fichier (", text)
         self.click_button(told, IDOK)
         self.no_dialog()
         # The editor goes on with the quiz it had, and no folder was made.

@@ -322,20 +322,19 @@ TEST_F(BuilderRun, AQuizWhoseResourcesPassTheEndOfItsFileIsRefused) {
   SetWord(longer, place.entry + 4, static_cast<DWORD>(whole.size() - place.bytes + 1));
   SetWord(huge, place.entry + 4, 0xFFFFFFFF);
   SetWord(nowhere, place.entry, 0x7FFFFF00);  // an address no section holds
-  const std::string outside = "la fin du fichier";
   const std::string tree = "la table de ses ressources sort du fichier";
   const struct {
     const char* name;
     std::string bytes;
     std::string told;
   } damaged[] = {
-      {"the sample cut to 90 %", whole.substr(0, whole.size() * 9 / 10), outside},
+      {"the sample cut to 90 %", whole.substr(0, whole.size() * 9 / 10), "autres sortent du fichier ("},
       {"the sample cut in half", whole.substr(0, whole.size() / 2), tree},
-      {"cut one byte into its payload's end", whole.substr(0, place.bytes + place.size - 1), "PATCH 104"},
+      {"cut one byte into its payload's end", whole.substr(0, place.bytes + place.size - 1), "la ressource PATCH 104"},
       {"cut after the resource tree's first table header", whole.substr(0, place.tree + 16 + 4), tree},
-      {"the payload one byte longer than the file holds", longer, "PATCH 104"},
-      {"the payload 4 GiB long", huge, "PATCH 104"},
-      {"the payload at an address no section holds", nowhere, "PATCH 104"},
+      {"the payload one byte longer than the file holds", longer, "la ressource PATCH 104 ("},
+      {"the payload 4 GiB long", huge, "la ressource PATCH 104 (4294967295 octets) sort du fichier"},
+      {"the payload at an address no section holds", nowhere, "la ressource PATCH 104 ("},
   };
   for (const auto& quiz : damaged) {
     SCOPED_TRACE(quiz.name);

@@ -35,8 +35,8 @@ std::string ResourcesOutside(const std::vector<PeResource>& resources) {
       ++others;
     }
   }
-  if (others == 0) return "la ressource " + first + " dépasse";
-  return "la ressource " + first + " et " + std::to_string(others) + (others > 1 ? " autres" : " autre") + " dépassent";
+  if (others == 0) return "la ressource " + first + " sort";
+  return "la ressource " + first + " et " + std::to_string(others) + (others > 1 ? " autres" : " autre") + " sortent";
 }
 
 }  // namespace
@@ -68,9 +68,7 @@ bool ReadExecutableResources(const unsigned char* file, size_t size, const std::
       AddError(report, where,
                damaged + "la table de ses ressources a plus de " + std::to_string(kPeMaxEntries) + " entrées" + unread);
       break;
-    default:
-      AddError(report, where, damaged + ResourcesOutside(resources) + " la fin du fichier" + length + unread);
-      break;
+    default: AddError(report, where, damaged + ResourcesOutside(resources) + " du fichier" + length + unread); break;
   }
   return false;
 }

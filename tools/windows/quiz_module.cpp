@@ -15,7 +15,7 @@ bool OpenQuizModule(const std::string& path, QuizModule& quiz, Report& report) {
   bool ok = file != INVALID_HANDLE_VALUE && ReadOpenedFile(file, bytes);
   if (!ok) {
     AddError(report, path, "ce fichier n'existe pas ou ne peut pas être lu");
-  } else if (ReadExecutableResources(bytes.data(), bytes.size(), path, resources, report)) {
+  } else if (ReadExecutableResources(bytes.data(), bytes.size(), FileNameOf(path), resources, report)) {
     quiz.module = LoadLibraryExW(Wide(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ok = quiz.module != nullptr;
     if (!ok) AddError(report, path, "ce fichier n'est pas un programme Windows");

@@ -27,6 +27,7 @@ build_sample() {
 }
 
 export WINEPREFIX="$build/win/wineprefix" WINEDEBUG=-all
+source "$root/scripts/wine-locale.sh"
 if [ -n "${DISPLAY:-}" ]; then
   "$root/scripts/wine-prefix.sh" "$WINEPREFIX"
   build_sample

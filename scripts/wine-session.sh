@@ -1,8 +1,10 @@
 # Sourced by the scripts that run Windows programs (bash), with $root and
-# $build set: the Windows tree's Wine prefix, made or brought up to date, and
-# one persistent wineserver for the whole run, held under a lock so that two
-# runs on one prefix take turns. stop_wine_session ends the server.
+# $build set: a UTF-8 character set for Wine (wine-locale.sh), the Windows
+# tree's Wine prefix, made or brought up to date, and one persistent
+# wineserver for the whole run, held under a lock so that two runs on one
+# prefix take turns. stop_wine_session ends the server.
 start_wine_session() {
+  source "$root/scripts/wine-locale.sh"
   export WINEPREFIX="$build/win/wineprefix" WINEDEBUG=-all
   "$root/scripts/wine-prefix.sh" "$WINEPREFIX"
   exec 8>"$WINEPREFIX.session.lock"

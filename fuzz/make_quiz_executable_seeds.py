@@ -94,6 +94,21 @@ def tree(data):
     return layout, root, found
 
 
+def shared_tables(quiz, root, payload, count):
+    """The quiz with its tree written over by one of `count` types, each the
+    same table of `count` names, each the same table of `count` languages,
+    each the payload: count ** 3 resources from three small tables."""
+    out = bytearray(quiz)
+    table_size = 16 + 8 * count
+    names, languages, data = table_size, 2 * table_size, 3 * table_size
+    for table, target in ((0, 0x80000000 | names), (names, 0x80000000 | languages), (languages, data)):
+        out[root + table:root + table + 16] = struct.pack("<IIHHHH", 0, 0, 0, 0, 0, count)
+        for k in range(count):
+            struct.pack_into("<II", out, root + table + 16 + 8 * k, k + 1, target)
+    out[root + data:root + data + 16] = quiz[payload:payload + 16]
+    return bytes(out)
+
+
 def seeds(quiz):
     layout, root, found = tree(quiz)
     place = {(t, i): (te, ne, de) for te, ne, de, t, i in found}
@@ -124,6 +139,8 @@ def seeds(quiz):
     yield "names-table-is-the-root", changed((payload_type + 4, 0x80000000))
     yield "name-entry-points-to-data", changed((payload_name + 4, u32(quiz, payload_name + 4) & 0x7FFFFFFF))
     yield "root-table-counts-65535", changed((root + 12, 0xFFFFFFFF))
+    yield "shared-tables-27000-resources", shared_tables(quiz, root, payload, 30)
+    yield "shared-tables-past-the-bound", shared_tables(quiz, root, payload, 40)
 
 
 def main():

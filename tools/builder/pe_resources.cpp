@@ -5,6 +5,7 @@
 namespace {
 
 // The file's layout, as far as the resources need it.
+constexpr uint32_t kPeSignature = 0x00004550;  // "PE\0\0", after the DOS header and its stub
 constexpr uint64_t kDosHeaderPeOffset = 0x3C;  // e_lfanew: where the PE signature is
 constexpr uint64_t kFileHeaderSize = 20;       // after the 4-byte signature
 constexpr uint64_t kSectionCountOffset = 2;    // in the file header
@@ -68,9 +69,10 @@ struct PeLayout {
 int ReadLayout(const PeFile& file, PeLayout& layout) {
   uint32_t peOffset = 0, signature = 0, count = 0, treeAddress = 0;
   unsigned sectionCount = 0, optionalSize = 0, magic = 0;
-  if (!Inside(file, 0, 2) || file.data[0] != 'M' || file.data[1] != 'Z') return PE_ERR_NOT_PROGRAM;
-  if (!Read32(file, kDosHeaderPeOffset, &peOffset) || !Read32(file, peOffset, &signature) || signature != 0x4550) {
-    return PE_ERR_NOT_PROGRAM;  // "PE\0\0"
+  if (!Inside(file, 0, 2) || file.data[0] != 'M' || file.data[1] != 'Z') return PE_ERR_NOT_PROGRAM;  // the DOS header
+  if (!Read32(file, kDosHeaderPeOffset, &peOffset) || !Read32(file, peOffset, &signature) ||
+      signature != kPeSignature) {
+    return PE_ERR_NOT_PROGRAM;
   }
   const uint64_t fileHeader = uint64_t{peOffset} + 4;
   const uint64_t optional = fileHeader + kFileHeaderSize;

@@ -569,13 +569,6 @@ bool HasAuthorLines(const EditorQuestion& question) {
   return false;
 }
 
-int DiagnosticLine(const Diagnostic& diagnostic) {
-  const std::string marker = ", ligne ";
-  const size_t at = diagnostic.where.rfind(marker);
-  if (at == std::string::npos) return 0;
-  return std::atoi(diagnostic.where.c_str() + at + marker.size());
-}
-
 std::string GuessAnswer(const std::string& fileName) {
   std::string name = LastPathPart(fileName);
   const size_t dot = name.rfind('.');

@@ -161,9 +161,6 @@ struct ComposedManifest {
 // editor or unpack wrote is written exactly as for a quiz made here.
 ComposedManifest ComposeManifest(const EditorQuiz& quiz, const std::string& headerComment);
 
-// The line a diagnostic names ("quiz.txt, ligne 12", or its line field), 0 for none.
-int DiagnosticLine(const Diagnostic& diagnostic);
-
 // A first guess at a question's answer from its picture's file name: the name
 // without folder and extension, letters in capitals without accents, "_" as
 // a blank, blanks collapsed; characters the player cannot compare are left out.

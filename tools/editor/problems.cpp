@@ -70,12 +70,31 @@ std::wstring Capitalised(std::wstring text) {
   return text;
 }
 
-// The problem a diagnostic names, found through the composed manifest's line.
+// What a diagnostic is about: the composed manifest's line it names, or,
+// for one on a question's "[question]" line or on no line, the field and
+// question it names itself ("la question 2 n'a pas de « réponse »" leads to
+// the answer of question 2).
+ManifestLine SubjectOf(const Diagnostic& diagnostic, const ComposedManifest& manifest) {
+  ManifestLine info;
+  if (diagnostic.line >= 1 && diagnostic.line <= static_cast<int>(manifest.lines.size())) {
+    info = manifest.lines[diagnostic.line - 1];
+  }
+  const Key field = diagnostic.field;
+  const bool inQuestion = field != kKeyCount && kKeys[field].section == kQuestion;
+  const bool ownField =
+      field != kKeyCount && field != kCode && PlaceOf(field) != nullptr && inQuestion == (diagnostic.question >= 0);
+  if (ownField && (info.kind == kLineOther || info.kind == kLineQuestion)) {
+    info.key = field;
+    info.question = diagnostic.question;
+    info.kind = inQuestion ? kLineQuestionField : kLineHeaderField;
+  }
+  return info;
+}
+
+// The problem a diagnostic names, in the words of the field it leads to.
 Problem ProblemOf(const Diagnostic& diagnostic, const ComposedManifest& manifest) {
   Problem problem = {diagnostic.error, L"Quiz", Wide(diagnostic.text), 0, -1, -1};
-  const int line = DiagnosticLine(diagnostic);
-  if (line < 1 || line > static_cast<int>(manifest.lines.size())) return problem;
-  const ManifestLine& info = manifest.lines[line - 1];
+  const ManifestLine info = SubjectOf(diagnostic, manifest);
   const FieldPlace* place = PlaceOf(info.key);
   const std::wstring question = L"Question " + std::to_wstring(info.question + 1);
   switch (info.kind) {
@@ -103,7 +122,7 @@ Problem ProblemOf(const Diagnostic& diagnostic, const ComposedManifest& manifest
       problem.control = IDC_CODE;
       break;
     case kLineKept:  // a line the editor keeps as written: named as the file has it, with its question
-      problem.place = Wide(kManifestName) + L", ligne " + std::to_wstring(line);
+      problem.place = Wide(DiagnosticPlace(diagnostic));
       problem.question = info.question;
       problem.control = info.question >= 0 ? IDC_QUESTIONS : 0;
       break;

@@ -35,7 +35,10 @@ void EnableCommandActions(bool enabled) {
   for (int id : kCommandActions) {
     EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
     HWND button = GetDlgItem(panelWindow, id);
-    if (button != nullptr) EnableWindow(button, enabled);
+    if (button == nullptr) continue;
+    // A disabled button would keep the focus, and the keys typed meanwhile with it.
+    if (!enabled && GetFocus() == button) SendMessageW(panelWindow, WM_NEXTDLGCTL, 0, FALSE);
+    EnableWindow(button, enabled);
   }
 }
 

@@ -667,6 +667,10 @@ class LongCommands(EditorTest):
         """A window's text in UTF-16, so that a character outside code page 1252 comes back as it is."""
         return unhex(self.probe.ask("wide-text", hex(handle), timeout_ms)[1][0]).decode("utf-8")
 
+    def showing(self, control_id):
+        """Whether a dialog now shown holds the control."""
+        return any(c.id == control_id for w in self.probe.windows("#32770") for _, c in self.probe.children(w.handle))
+
     def enabled(self, control_id):
         return not next(w for _, w in self.probe.children(self.main.handle) if w.id == control_id).style & WS_DISABLED
 
@@ -709,9 +713,26 @@ class LongCommands(EditorTest):
                       " ".join(self.wide_text(w.handle) for _, w in self.probe.children(box.handle)))
         self.keys("Return")
         self.no_dialog()
-        self.assertTrue(self.text_of(IDC_STATUS).startswith("Quiz écrit"), self.text_of(IDC_STATUS))
-        self.assertIn(f"({count} questions, {count} images, {count} avertissements)", self.text_of(IDC_STATUS))
+        status = self.text_of(IDC_STATUS)
+        self.assertTrue(status.startswith("Quiz écrit"), status)
+        self.assertIn(f"({count} questions, {count} images, {count} avertissements).", status)
+        self.assertTrue(status.endswith(f" Taille : {(built.stat().st_size + 512) // 1024} Ko."), status)
         self.assertTrue(self.enabled(IDM_BUILD) and self.enabled(IDM_TRY))
+
+        # Closed while a build runs: the editor waits for it, keeps its quiz, then asks about the changes.
+        again = self.directory / "encore.exe"
+        self.keys("alt+z")
+        self.answer_file_dialog("Créer le quiz", windows_path(again))
+        self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("Création du quiz"), "the second build")
+        self.probe.post(self.main.handle, WM_CLOSE)
+        self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("L'éditeur se fermera"), "the close put off")
+        self.dialog("Éditeur de quiz")  # the build's warnings
+        self.keys("Return")
+        self.wait_until(lambda: self.showing(IDC_DISCARD_CHANGES), "the question about the changes")
+        self.click_button(self.dialog("Éditeur de quiz"), IDC_DISCARD_CHANGES)
+        self.assertEqual(0, self.probe.wait_exit(10000))
+        self.assertTrue(again.exists())
+        self.assertEqual([], [p.name for p in self.directory.iterdir() if p.suffix == ".tmp"])
         run = run_builder("check", windows_path(built))
         self.assertEqual(0, run.returncode, run.stdout + run.stderr)
         self.assertIn("titre « Photos »", run.stdout.decode("cp1252"))

@@ -253,6 +253,44 @@ TEST_P(DiagnosticLead, NamesTheLineOfTheField) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DiagnosticLead, testing::ValuesIn(kLeadCases), CaseName<LeadCase>);
 
+// A diagnostic on a question's "[question]" line, or on no line, is about the
+// field it names: the problems list leads there, not to the question alone.
+TEST(DiagnosticSubject, IsTheFieldTheDiagnosticNamesWhenItsLineNamesNone) {
+  const EditorQuiz opened = Opened("titre : T\n\n[question]\nimage : a.jpg\n\n[codes]\ncode : A\n");
+  const ComposedManifest composed = ComposeManifest(opened, kComment);
+  const ReadBack read = Read(composed.text);
+  ASSERT_EQ(1, read.report.errors) << Messages(read.report);
+  const Diagnostic& noAnswer = read.report.items[0];
+  ASSERT_EQ(kLineQuestion, composed.lines[noAnswer.line - 1].kind) << FormatDiagnostic(noAnswer);
+  const ManifestLine subject = DiagnosticSubject(noAnswer, composed);
+  EXPECT_EQ(kLineQuestionField, subject.kind);
+  EXPECT_EQ(kAnswer, subject.key);
+  EXPECT_EQ(0, subject.question);
+
+  const struct {
+    int line;
+    Key field;
+    int question;
+    LineKind kind;
+    Key key;
+  } cases[] = {
+      {0, kTitle, -1, kLineHeaderField, kTitle},  // a text the player's header cuts, named by the build
+      {0, kHint, 0, kLineQuestionField, kHint},  {0, kKeyCount, -1, kLineOther, kKeyCount},  // about the whole quiz
+      {0, kHint, -1, kLineOther, kKeyCount},   // a question's field with no question
+      {99, kTitle, 5, kLineOther, kKeyCount},  // a header field said to be in a question
+  };
+  for (const auto& c : cases) {
+    Diagnostic diagnostic;
+    diagnostic.where = "quiz.txt";
+    diagnostic.line = c.line;
+    diagnostic.field = c.field;
+    diagnostic.question = c.question;
+    const ManifestLine got = DiagnosticSubject(diagnostic, composed);
+    EXPECT_EQ(c.kind, got.kind) << c.field << " " << c.question;
+    EXPECT_EQ(c.key, got.key) << c.field << " " << c.question;
+  }
+}
+
 // ---- The answer guessed from a picture's file name ----
 
 TEST(GuessAnswer, IsTheNameInPlainCapitals) {

@@ -70,31 +70,10 @@ std::wstring Capitalised(std::wstring text) {
   return text;
 }
 
-// What a diagnostic is about: the composed manifest's line it names, or,
-// for one on a question's "[question]" line or on no line, the field and
-// question it names itself ("la question 2 n'a pas de « réponse »" leads to
-// the answer of question 2).
-ManifestLine SubjectOf(const Diagnostic& diagnostic, const ComposedManifest& manifest) {
-  ManifestLine info;
-  if (diagnostic.line >= 1 && diagnostic.line <= static_cast<int>(manifest.lines.size())) {
-    info = manifest.lines[diagnostic.line - 1];
-  }
-  const Key field = diagnostic.field;
-  const bool inQuestion = field != kKeyCount && kKeys[field].section == kQuestion;
-  const bool ownField =
-      field != kKeyCount && field != kCode && PlaceOf(field) != nullptr && inQuestion == (diagnostic.question >= 0);
-  if (ownField && (info.kind == kLineOther || info.kind == kLineQuestion)) {
-    info.key = field;
-    info.question = diagnostic.question;
-    info.kind = inQuestion ? kLineQuestionField : kLineHeaderField;
-  }
-  return info;
-}
-
 // The problem a diagnostic names, in the words of the field it leads to.
 Problem ProblemOf(const Diagnostic& diagnostic, const ComposedManifest& manifest) {
   Problem problem = {diagnostic.error, L"Quiz", Wide(diagnostic.text), 0, -1, -1};
-  const ManifestLine info = SubjectOf(diagnostic, manifest);
+  const ManifestLine info = DiagnosticSubject(diagnostic, manifest);
   const FieldPlace* place = PlaceOf(info.key);
   const std::wstring question = L"Question " + std::to_wstring(info.question + 1);
   switch (info.kind) {

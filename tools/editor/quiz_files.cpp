@@ -324,7 +324,8 @@ void ChooseWhereToBuild() {
       Tell(L"Le quiz n'est pas créé :\n\n" + ResultText(result), MB_ICONERROR);
       return;
     }
-    SetStatus(Wide(result.summary.back()));
+    SetStatus(Wide(result.summary.back()) + L" Taille : " + std::to_wstring((result.writtenBytes + 512) / 1024) +
+              L" Ko.");
     // The build's warnings, in the problems list already (the texts the player's header cuts among them), summed up.
     if (result.report.warnings > 0) {
       Tell(L"Le quiz est créé, avec ces avertissements :\n\n" + ResultText(result), MB_ICONINFORMATION);

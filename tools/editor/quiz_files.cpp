@@ -9,7 +9,6 @@
 // commdlg.h needs windows.h first.
 #include <commdlg.h>
 
-#include <functional>
 #include <memory>
 
 #include "tools/builder/manifest.h"
@@ -115,10 +114,13 @@ bool OpenQuizFolder(const std::wstring& folder) {
 }
 
 // Unpacks a quiz executable with the builder's unpack into a new folder the
-// author names, then opens that folder.
-// The fields wait meanwhile: the quiz they hold is about to be replaced.
+// author names, then opens that folder. The fields wait meanwhile: the quiz
+// they hold is about to be replaced.
 bool OpenQuizExecutable(const std::wstring& executable) {
-  if (LongCommandRunning()) return false;
+  if (LongCommandRunning()) {  // a quiz executable dropped from outside
+    MessageBeep(MB_ICONWARNING);
+    return false;
+  }
   const std::wstring folder = AskForPath(
       true, L"Défaire le quiz : le nom du nouveau dossier où mettre quiz.txt et les images", L"Dossier\0*.\0",
       BaseName(executable), DirectoryOf(FullPath(executable)), nullptr, OFN_NOREADONLYRETURN);

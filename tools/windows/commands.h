@@ -3,8 +3,8 @@
 // the diagnostics (each with its severity, place and words), what was
 // written, and the lines the command line says around the report. Nothing
 // is printed here: the command line prints a result with PrintCommandResult,
-// and the editor shows it in its own words. A new command is one more
-// function returning a CommandResult.
+// and the editor shows it in its windows, the diagnostics leading to their
+// fields. A new command is one more function returning a CommandResult.
 #include <string>
 #include <vector>
 
@@ -21,8 +21,8 @@ struct CommandResult {
   std::vector<std::string> summary;     // said after it: what was written, or why nothing was; its last line sums up
   std::string written;                  // the file or folder written, as given; empty when nothing was
   unsigned long long writtenBytes = 0;  // the written file's size (build)
-  int questions = 0;                    // of the quiz written, unpacked or checked
-  int pictures = 0;                     // the questions with a picture (build)
+  int questions = 0;                    // of the quiz written (build) or of the folder written (unpack)
+  int pictures = 0;                     // those of them with a picture
 };
 
 // build [--originaux] DOSSIER QUIZ.exe: the folder checked whole, its pictures

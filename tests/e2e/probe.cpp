@@ -355,6 +355,22 @@ BOOL CALLBACK CollectAnyTopLevel(HWND window, LPARAM parameter) {
   return TRUE;
 }
 
+// wide-text <window> <milliseconds> : the window's text as UTF-8 (hex), read
+// with WM_GETTEXT in UTF-16, so a character outside code page 1252 comes
+// back as it is; "err timeout" when the window does not answer in time.
+void WideText(HWND window, UINT milliseconds) {
+  wchar_t text[4096] = {};
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, milliseconds,
+                           &copied)) {
+    Reply("err timeout");
+    return;
+  }
+  char utf8[4096 * 3] = {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(copied), utf8, sizeof utf8, nullptr, nullptr);
+  Reply("ok " + Hex(std::string(utf8, size)));
+}
+
 std::vector<std::string> Words(const char* line) {
   std::vector<std::string> words;
   std::string word;
@@ -400,6 +416,8 @@ void Run(const std::vector<std::string>& w) {
     Reply("ok");
   } else if (verb == "text") {
     Reply("ok " + Hex(WindowText(ToWindow(arg(1)))));
+  } else if (verb == "wide-text") {
+    WideText(ToWindow(arg(1)), static_cast<UINT>(ToNumber(arg(2))));
   } else if (verb == "settext") {
     const std::string text = Unhex(arg(2));
     DWORD_PTR result = 0;

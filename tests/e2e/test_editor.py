@@ -28,6 +28,8 @@ IDC_PROBLEMS, IDC_PROBLEM_SUMMARY, IDC_STATUS = 2040, 2041, 2050
 IDC_SAVE_CHANGES, IDC_DISCARD_CHANGES, IDCANCEL, IDYES = 2100, 2101, 2, 6
 LVM_GETITEMCOUNT, LVM_GETNEXTITEM, LVNI_SELECTED, BM_GETCHECK = 0x1004, 0x100C, 2, 0x00F0
 WM_CLOSE = 0x0010
+IDM_BUILD, IDM_TRY = 1005, 1006  # the panel's buttons, as the menu's items
+WS_DISABLED = 0x08000000
 THUMBNAIL_WIDTH = 64
 # Windows' colour dialog (colordlg.h): its red, green and blue fields.
 COLOR_RED, COLOR_GREEN, COLOR_BLUE, IDOK = 706, 707, 708, 1
@@ -678,6 +680,103 @@ class OpenedManifests(EditorTest):
         self.type("CHEF")
         self.wait_problems("0 erreur, 1 avertissement")
         self.assertEqual(["Titre"], [row[1] for row in self.problems()])
+
+
+class LongCommands(EditorTest):
+    """The builder's build runs beside the window, which goes on answering."""
+
+    def wide_text(self, handle, timeout_ms=2000):
+        """A window's text in UTF-16, so that a character outside code page 1252 comes back as it is."""
+        return unhex(self.probe.ask("wide-text", hex(handle), timeout_ms)[1][0]).decode("utf-8")
+
+    def showing(self, control_id):
+        """Whether a dialog now shown holds the control."""
+        return any(c.id == control_id for w in self.probe.windows("#32770") for _, c in self.probe.children(w.handle))
+
+    def enabled(self, control_id):
+        return not next(w for _, w in self.probe.children(self.main.handle) if w.id == control_id).style & WS_DISABLED
+
+    def test_the_window_answers_while_a_quiz_of_large_photos_is_built(self):
+        # Phone photos, each shrunk in turn to the authored size: seconds of work for the build.
+        folder = self.directory / "photos"
+        folder.mkdir()
+        subprocess.run(["convert", "-size", "4032x3024", "plasma:fractal", "-seed", "7", "-quality", "92",
+                        str(folder / "photo01.jpg")], check=True)
+        count = 24
+        manifest = "titre : Photos\n"
+        for k in range(1, count + 1):
+            if k > 1:
+                shutil.copy(folder / "photo01.jpg", folder / f"photo{k:02}.jpg")
+            manifest += f"\n[question]\nimage : photo{k:02}.jpg\nréponse : CHAT\n"
+        manifest += "\n[codes]\n" + "".join(f"code : C{k}\n" for k in range(1, count + 1))
+        (folder / "quiz.txt").write_text(manifest, encoding="utf-8")
+        self.start_editor()
+        self.open_folder(folder)
+        self.wait_problems(f"0 erreur, {count} avertissements")  # the photos' size, which the build mends
+        self.assertTrue(self.enabled(IDM_BUILD) and self.enabled(IDM_TRY))
+
+        built = self.directory / "photos.exe"
+        self.keys("alt+z")
+        self.answer_file_dialog("Créer le quiz", windows_path(built))
+        self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("Création du quiz"), "the build under way")
+        # While it runs: the window answers at once, the fields take keys, and
+        # the actions that would start another build wait.
+        self.assertEqual("Photos - Éditeur de quiz", self.wide_text(self.main.handle, 1000))
+        self.keys("alt+t", "End")
+        self.type("!")
+        self.assertEqual("Photos!", self.text_of(IDC_TITLE))
+        self.assertFalse(self.enabled(IDM_BUILD))
+        self.assertFalse(self.enabled(IDM_TRY))
+        self.assertTrue(self.text_of(IDC_STATUS).startswith("Création du quiz"), "all of it during the build")
+
+        # Done: the photos' warning summed up, the quiz as it was when the build began.
+        box = self.dialog("Éditeur de quiz")
+        self.assertIn("Le quiz est créé, avec ces avertissements",
+                      " ".join(self.wide_text(w.handle) for _, w in self.probe.children(box.handle)))
+        self.keys("Return")
+        self.no_dialog()
+        status = self.text_of(IDC_STATUS)
+        self.assertTrue(status.startswith("Quiz écrit"), status)
+        self.assertIn(f"({count} questions, {count} images, {count} avertissements).", status)
+        self.assertTrue(status.endswith(f" Taille : {(built.stat().st_size + 512) // 1024} Ko."), status)
+        self.assertTrue(self.enabled(IDM_BUILD) and self.enabled(IDM_TRY))
+
+        # Closed while a build runs: the editor waits for it, keeps its quiz, then asks about the changes.
+        again = self.directory / "encore.exe"
+        self.keys("alt+z")
+        self.answer_file_dialog("Créer le quiz", windows_path(again))
+        self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("Création du quiz"), "the second build")
+        self.probe.post(self.main.handle, WM_CLOSE)
+        self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("L'éditeur se fermera"), "the close put off")
+        self.dialog("Éditeur de quiz")  # the build's warnings
+        self.keys("Return")
+        self.wait_until(lambda: self.showing(IDC_DISCARD_CHANGES), "the question about the changes")
+        self.click_button(self.dialog("Éditeur de quiz"), IDC_DISCARD_CHANGES)
+        self.assertEqual(0, self.probe.wait_exit(10000))
+        self.assertTrue(again.exists())
+        self.assertEqual([], [p.name for p in self.directory.iterdir() if p.suffix == ".tmp"])
+        run = run_builder("check", windows_path(built))
+        self.assertEqual(0, run.returncode, run.stdout + run.stderr)
+        self.assertIn("titre « Photos »", run.stdout.decode("cp1252"))
+
+    def test_a_title_outside_the_players_code_page_is_quoted_as_typed_when_the_build_fails(self):
+        folder = quiz_folder(self.directory, "omega", "titre : Ωmega\n\n[question]\nimage : soleil.jpg\n"
+                             "réponse : SOLEIL\n\n[question]\nimage : arbre.jpg\nréponse : ARBRE\n\n"
+                             "[codes]\ncode : UN\ncode : DEUX\n")
+        self.start_editor()
+        self.open_folder(folder)
+        self.wait_problems("1 erreur")
+        self.assertEqual("Ωmega", self.wide_text(self.controls[IDC_TITLE].handle))
+        self.keys("alt+z")
+        self.answer_file_dialog("Créer le quiz", windows_path(self.directory / "omega.exe"))
+        box = self.dialog("Éditeur de quiz")
+        text = " ".join(self.wide_text(w.handle) for _, w in self.probe.children(box.handle))
+        self.assertIn("Le quiz n'est pas créé", text)
+        self.assertIn("quiz.txt, ligne 1 : erreur : le caractère « Ω » (U+03A9) n'existe pas", text)
+        self.keys("Return")
+        self.no_dialog()
+        self.assertFalse((self.directory / "omega.exe").exists())
+        self.assertTrue(self.enabled(IDM_BUILD))
 
 
 class PanelColour(EditorTest):

@@ -196,25 +196,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComposedQuiz, testing::ValuesIn(kComposeCases), 
 
 // ---- A diagnostic's line, and the field it leads to ----
 
-TEST(DiagnosticLine, IsTheLastLineNamed) {
-  const struct {
-    const char* where;
-    int line;
-  } cases[] = {
-      {"quiz.txt, ligne 12", 12},
-      {"quiz.txt, ligne 3", 3},
-      {"quiz.txt", 0},
-      {"soleil.jpg", 0},
-      {"", 0},
-      {"C:\\Mes quiz, ligne 2\\quiz.txt, ligne 9", 9},
-  };
-  for (const auto& c : cases) {
-    Diagnostic diagnostic;
-    diagnostic.where = c.where;
-    EXPECT_EQ(c.line, DiagnosticLine(diagnostic)) << c.where;
-  }
-}
-
 struct LeadCase {
   const char* name;
   std::function<void(EditorQuiz&)> fault;
@@ -222,24 +203,26 @@ struct LeadCase {
   Key key;
   int question;
   int code;
+  Key field;  // the field the diagnostic itself names
 };
 
 const LeadCase kLeadCases[] = {
-    {"a title with a bar", [](EditorQuiz& q) { q.texts[kTextTitle] = "A|B"; }, kLineHeaderField, kTitle, -1, -1},
-    {"a variant not a number", [](EditorQuiz& q) { q.variant = "dix"; }, kLineHeaderField, kVariant, -1, -1},
+    {"a title with a bar", [](EditorQuiz& q) { q.texts[kTextTitle] = "A|B"; }, kLineHeaderField, kTitle, -1, -1,
+     kTitle},
+    {"a variant not a number", [](EditorQuiz& q) { q.variant = "dix"; }, kLineHeaderField, kVariant, -1, -1, kVariant},
     {"an address of another kind", [](EditorQuiz& q) { q.texts[kTextWebAddress] = "ftp://x"; }, kLineHeaderField,
-     kWebAddress, -1, -1},
+     kWebAddress, -1, -1, kWebAddress},
     {"the second answer empty", [](EditorQuiz& q) { q.questions[1].texts[kTextAnswer].clear(); }, kLineQuestionField,
-     kAnswer, 1, -1},
+     kAnswer, 1, -1, kAnswer},
     {"a character outside the code page in a hint",
      [](EditorQuiz& q) {
        q.hintMode = 2;
        q.questions[0].texts[kTextHint] = "Łódź";
      },
-     kLineQuestionField, kHint, 0, -1},
-    {"a code too long", [](EditorQuiz& q) { q.codes[1] = std::string(300, 'X'); }, kLineCode, kCode, -1, 1},
+     kLineQuestionField, kHint, 0, -1, kHint},
+    {"a code too long", [](EditorQuiz& q) { q.codes[1] = std::string(300, 'X'); }, kLineCode, kCode, -1, 1, kCode},
     {"a code missing", [](EditorQuiz& q) { q.questions.push_back(Question("c.jpg", "C")); }, kLineCodes, kKeyCount, -1,
-     -1},
+     -1, kCode},
 };
 
 class DiagnosticLead : public testing::TestWithParam<LeadCase> {};
@@ -255,17 +238,58 @@ TEST_P(DiagnosticLead, NamesTheLineOfTheField) {
     if (diagnostic.error) error = &diagnostic;
   }
   ASSERT_NE(nullptr, error);
-  const int line = DiagnosticLine(*error);
-  ASSERT_GE(line, 1) << error->where;
+  const int line = error->line;
+  ASSERT_GE(line, 1) << FormatDiagnostic(*error);
   ASSERT_LE(line, static_cast<int>(composed.lines.size()));
   const ManifestLine& info = composed.lines[line - 1];
   EXPECT_EQ(GetParam().kind, info.kind) << FormatDiagnostic(*error);
   EXPECT_EQ(GetParam().key, info.key);
   EXPECT_EQ(GetParam().question, info.question);
   EXPECT_EQ(GetParam().code, info.code);
+  // The diagnostic carries its field and question itself, as the problems list takes them.
+  EXPECT_EQ(GetParam().field, error->field);
+  EXPECT_EQ(GetParam().question, error->question);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DiagnosticLead, testing::ValuesIn(kLeadCases), CaseName<LeadCase>);
+
+// A diagnostic on a question's "[question]" line, or on no line, is about the
+// field it names: the problems list leads there, not to the question alone.
+TEST(DiagnosticSubject, IsTheFieldTheDiagnosticNamesWhenItsLineNamesNone) {
+  const EditorQuiz opened = Opened("titre : T\n\n[question]\nimage : a.jpg\n\n[codes]\ncode : A\n");
+  const ComposedManifest composed = ComposeManifest(opened, kComment);
+  const ReadBack read = Read(composed.text);
+  ASSERT_EQ(1, read.report.errors) << Messages(read.report);
+  const Diagnostic& noAnswer = read.report.items[0];
+  ASSERT_EQ(kLineQuestion, composed.lines[noAnswer.line - 1].kind) << FormatDiagnostic(noAnswer);
+  const ManifestLine subject = DiagnosticSubject(noAnswer, composed);
+  EXPECT_EQ(kLineQuestionField, subject.kind);
+  EXPECT_EQ(kAnswer, subject.key);
+  EXPECT_EQ(0, subject.question);
+
+  const struct {
+    int line;
+    Key field;
+    int question;
+    LineKind kind;
+    Key key;
+  } cases[] = {
+      {0, kTitle, -1, kLineHeaderField, kTitle},  // a text the player's header cuts, named by the build
+      {0, kHint, 0, kLineQuestionField, kHint},  {0, kKeyCount, -1, kLineOther, kKeyCount},  // about the whole quiz
+      {0, kHint, -1, kLineOther, kKeyCount},   // a question's field with no question
+      {99, kTitle, 5, kLineOther, kKeyCount},  // a header field said to be in a question
+  };
+  for (const auto& c : cases) {
+    Diagnostic diagnostic;
+    diagnostic.where = "quiz.txt";
+    diagnostic.line = c.line;
+    diagnostic.field = c.field;
+    diagnostic.question = c.question;
+    const ManifestLine got = DiagnosticSubject(diagnostic, composed);
+    EXPECT_EQ(c.kind, got.kind) << c.field << " " << c.question;
+    EXPECT_EQ(c.key, got.key) << c.field << " " << c.question;
+  }
+}
 
 // ---- The answer guessed from a picture's file name ----
 

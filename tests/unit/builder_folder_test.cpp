@@ -51,7 +51,7 @@ std::string AllMessages(const Report& report) {
 
 bool Has(const Report& report, bool error, const std::string& where, const std::string& text) {
   for (const Diagnostic& d : report.items) {
-    if (d.error == error && d.where == where && d.text.find(text) != std::string::npos) return true;
+    if (d.error == error && DiagnosticPlace(d) == where && d.text.find(text) != std::string::npos) return true;
   }
   return false;
 }
@@ -108,6 +108,35 @@ TEST(BuilderFolder, EachBadFolderGetsItsMessage) {
     EXPECT_EQ(bad.error ? 1 : 0, loaded.report.errors) << "one fault, one error\n" << AllMessages(loaded.report);
   }
 }
+// Each diagnostic names its place as data too: a program showing it goes
+// to the field without reading the words.
+TEST(BuilderFolder, EachDiagnosticCarriesItsLineFieldAndQuestion) {
+  const struct {
+    const char* folder;
+    int line;
+    Key field;
+    int question;
+  } cases[] = {
+      {"not_cp1252", 1, kTitle, -1},      {"cr_in_code", 5, kCode, -1},        {"no_answer", 2, kAnswer, 0},
+      {"empty_answer", 3, kAnswer, 0},    {"missing_picture", 3, kPicture, 0}, {"undecodable_picture", 3, kPicture, 0},
+      {"duplicate_key", 4, kAnswer, 0},   {"unknown_key", 2, kKeyCount, -1},   {"fewer_codes", 6, kCode, -1},
+      {"hint_without_mode", 4, kHint, 0}, {"no_question", 0, kKeyCount, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    Loaded loaded = Load(Fixture(c.folder));
+    const Diagnostic* error = nullptr;
+    for (const Diagnostic& d : loaded.report.items) {
+      if (d.error && error == nullptr) error = &d;
+    }
+    ASSERT_NE(nullptr, error) << AllMessages(loaded.report);
+    EXPECT_EQ("quiz.txt", error->where);
+    EXPECT_EQ(c.line, error->line);
+    EXPECT_EQ(c.field, error->field);
+    EXPECT_EQ(c.question, error->question);
+  }
+}
+
 TEST(BuilderFolder, EveryFieldIsReadInTheCodePageOfThePlayer) {
   Loaded loaded = Load(Fixture("ok_two_answers_hint_mode_3"));
   ASSERT_TRUE(loaded.ok) << AllMessages(loaded.report);

@@ -27,19 +27,15 @@ struct ManifestReader {
   LineUse use;                // what the line being read gives
 };
 
-std::string Where(const ManifestReader& reader, int line) {
-  return std::string(reader.name) + ", ligne " + std::to_string(line);
-}
-
 void LineError(ManifestReader& reader, const std::string& text) {
-  AddError(*reader.report, Where(reader, reader.line), text, reader.line);
+  AddError(*reader.report, reader.name, text, reader.line);
 }
 
 // A warning about the answer being read that other answers may share: shown
 // with them as "<group> : question 3 (ligne 29<more>), ...".
 void AnswerWarning(ManifestReader& reader, const std::string& text, const std::string& group, const std::string& more) {
   const std::string question = "question " + std::to_string(reader.source->questionCount);
-  AddGroupedWarning(*reader.report, Where(reader, reader.line), reader.line, text, {reader.name, group},
+  AddGroupedWarning(*reader.report, reader.name, reader.line, text, {reader.name, group},
                     question + " (ligne " + std::to_string(reader.line) + more + ")");
 }
 
@@ -479,6 +475,7 @@ void ReadField(ManifestReader& reader, const std::string& rawKey, const std::str
   if (found->key != kCode) {
     if (reader.seen[found->key]) {
       LineError(reader, "« " + std::string(found->written) + " » est déjà donné plus haut");
+      SetDiagnosticField(*reader.report, found->key);
       return;
     }
     reader.seen[found->key] = true;
@@ -531,14 +528,15 @@ void CheckWhole(ManifestReader& reader) {
     const SourceQuestion& question = source.questions[k];
     const std::string number = std::to_string(k + 1);
     if (!reader.answerGiven[k] && question.answer[0] == '\0') {
-      AddError(*reader.report, Where(reader, question.line), "la question " + number + " n'a pas de « réponse »",
-               question.line);
+      AddError(*reader.report, reader.name, "la question " + number + " n'a pas de « réponse »", question.line);
+      SetDiagnosticField(*reader.report, kAnswer, k);
     }
     if (question.picture.empty()) {
-      AddGroupedWarning(*reader.report, Where(reader, question.line), question.line,
+      AddGroupedWarning(*reader.report, reader.name, question.line,
                         "la question " + number + " n'a pas d'« image » : le lecteur n'affichera rien",
                         {reader.name, "des questions n'ont pas d'« image » : le lecteur n'affichera rien"},
                         "question " + number + " (ligne " + std::to_string(question.line) + ")");
+      SetDiagnosticField(*reader.report, kPicture, k);
     }
   }
   if (source.questionCount == 0) {
@@ -550,18 +548,19 @@ void CheckWhole(ManifestReader& reader) {
                "« " + std::string(WrittenKey(kAcceptSecond)) + " » ne sert qu'avec « " + WrittenKey(kAnswers) +
                    " : 2 » : les questions n'ont pas de deuxième réponse");
   }
-  const std::string codesWhere = reader.codesLine != 0 ? Where(reader, reader.codesLine) : std::string(reader.name);
   if (source.codeCount < source.questionCount) {
-    AddError(*reader.report, codesWhere,
+    AddError(*reader.report, reader.name,
              std::to_string(source.questionCount) + (source.questionCount > 1 ? " questions" : " question") + " mais " +
                  std::to_string(source.codeCount) + (source.codeCount > 1 ? " codes" : " code") +
                  " : il faut un code par score, de 1 à " + std::to_string(source.questionCount) + " bonnes réponses",
              reader.codesLine);
+    SetDiagnosticField(*reader.report, kCode);
   } else if (source.codeCount + reader.extraCodes > source.questionCount) {
-    AddWarning(*reader.report, codesWhere,
+    AddWarning(*reader.report, reader.name,
                std::to_string(source.codeCount + reader.extraCodes - source.questionCount) +
                    " code(s) de trop, au-delà du nombre de questions : ils ne seront pas enregistrés",
                reader.codesLine);
+    SetDiagnosticField(*reader.report, kCode);
     source.codeCount = source.questionCount;
   }
   // An empty code is allowed (a score may give nothing), but is more often a
@@ -570,10 +569,11 @@ void CheckWhole(ManifestReader& reader) {
     const int line = reader.emptyCodeLine[k];
     if (line == 0) continue;
     const std::string score = std::to_string(k + 1);
-    AddGroupedWarning(*reader.report, Where(reader, line), line,
+    AddGroupedWarning(*reader.report, reader.name, line,
                       "le code du score " + score + " est vide : ce score ne révélera aucun code",
                       {reader.name, "des codes sont vides : ces scores ne révéleront aucun code"},
                       "score " + score + " (ligne " + std::to_string(line) + ")");
+    SetDiagnosticField(*reader.report, kCode);
   }
 }
 
@@ -606,6 +606,13 @@ bool ParseManifest(const unsigned char* bytes, size_t size, const char* manifest
     ReadLine(reader, text.substr(start, end - start));
     // A line passed over that still had an error was refused with it.
     if (reader.use.read == kReadSkipped && report.items.size() > found) reader.use.read = kReadRefused;
+    // Its diagnostics are about its field, in the question whose section it is in.
+    const bool inQuestion = reader.section == kQuestion && reader.extraQuestions == 0 && source.questionCount > 0;
+    for (size_t k = found; k < report.items.size(); ++k) {
+      Diagnostic& item = report.items[k];
+      if (item.field == kKeyCount) item.field = reader.use.key;
+      if (item.question < 0 && inQuestion) item.question = source.questionCount - 1;
+    }
     if (uses != nullptr) uses->push_back(reader.use);
     start = end + 1;
   }

@@ -19,26 +19,28 @@ bool LoadQuizFolder(const std::string& folder, QuizFolder& quiz, Report& report)
     quiz.pictureInfo[k] = PictureInfo{kPictureUnknown, 0, 0};
     if (question.picture.empty()) continue;
     const int line = question.pictureLine;
-    const std::string where = std::string(kManifestName) + ", ligne " + std::to_string(line);
     const std::string named = "image « " + question.picture + " »";
     if (!ReadWholeFile(folder + "/" + question.picture, quiz.pictures[k])) {
-      AddError(report, where, named + " : fichier introuvable ou illisible dans le dossier", line);
+      AddError(report, kManifestName, named + " : fichier introuvable ou illisible dans le dossier", line);
+      SetDiagnosticField(report, kPicture, k);
       continue;
     }
     std::string why;
     PictureInfo& info = quiz.pictureInfo[k];
     if (!DecodeForPlayer(quiz.pictures[k].data(), quiz.pictures[k].size(), info, why)) {
-      AddError(report, where, named + " : le lecteur ne sait pas la décoder (" + why + ")", line);
+      AddError(report, kManifestName, named + " : le lecteur ne sait pas la décoder (" + why + ")", line);
+      SetDiagnosticField(report, kPicture, k);
       continue;
     }
     if (info.width != kAuthoredPictureWidth || info.height != kAuthoredPictureHeight) {
       const std::string size = std::to_string(info.width) + " × " + std::to_string(info.height);
       const std::string authored =
           std::to_string(kAuthoredPictureWidth) + " × " + std::to_string(kAuthoredPictureHeight);
-      AddGroupedWarning(report, where, line,
+      AddGroupedWarning(report, kManifestName, line,
                         named + " fait " + size + " et non " + authored + " : le lecteur la mettra à l'échelle",
                         {kManifestName, "des images ne font pas " + authored + " : le lecteur les mettra à l'échelle"},
                         "« " + question.picture + " » " + size + " (ligne " + std::to_string(line) + ")");
+      SetDiagnosticField(report, kPicture, k);
     }
   }
   return report.errors == errorsBefore;

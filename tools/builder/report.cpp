@@ -74,8 +74,20 @@ void AddGroupedWarning(Report& report, const std::string& where, int line, const
   added.detail = detail;
 }
 
+std::string DiagnosticPlace(const Diagnostic& diagnostic) {
+  if (diagnostic.line <= 0) return diagnostic.where;
+  return diagnostic.where + ", ligne " + std::to_string(diagnostic.line);
+}
+
+void SetDiagnosticField(Report& report, Key field, int question) {
+  if (report.items.empty()) return;
+  report.items.back().field = field;
+  report.items.back().question = question;
+}
+
 std::string FormatDiagnostic(const Diagnostic& diagnostic) {
-  std::string line = diagnostic.where.empty() ? "" : diagnostic.where + " : ";
+  const std::string place = DiagnosticPlace(diagnostic);
+  std::string line = place.empty() ? "" : place + " : ";
   line += diagnostic.error ? "erreur : " : "attention : ";
   return Printable(line + diagnostic.text);
 }

@@ -5,12 +5,19 @@
 #include <string>
 #include <vector>
 
-// One message for the author, in French, UTF-8.
+#include "tools/builder/manifest_syntax.h"
+
+// One message for the author, in French, UTF-8, with its place as data: the
+// file, its line, and the field and question it is about, so that a program
+// showing it (the editor's problems list) leads to the place without reading
+// the words.
 struct Diagnostic {
-  bool error = true;  // false: a warning, the build goes on
-  std::string where;  // "quiz.txt, ligne 12", "soleil.jpg", or empty
+  bool error = true;      // false: a warning, the build goes on
+  std::string where;      // the file or folder it is in: "quiz.txt", "soleil.jpg", "QUIZ.exe"; or empty
+  int line = 0;           // its line in `where`, 0 for none
+  Key field = kKeyCount;  // the manifest field it is about, kKeyCount for none
+  int question = -1;      // the question it is about, 0 for the first; -1 for none
   std::string text;
-  int line = 0;  // the manifest line `where` names; 0 for none
   // A warning that can come for many lines is shown with the others of its
   // group on one line: "<groupWhere> : attention : <group> : <detail>, ...".
   // Empty group: always shown alone.
@@ -36,6 +43,13 @@ struct WarningGroup {
 // A warning shown as AddWarning's when it is the only one of its group.
 void AddGroupedWarning(Report& report, const std::string& where, int line, const std::string& text,
                        const WarningGroup& group, const std::string& detail);
+
+// Where a diagnostic is, as messages name it: "quiz.txt, ligne 12",
+// "soleil.jpg", or empty.
+std::string DiagnosticPlace(const Diagnostic& diagnostic);
+
+// The field and question a diagnostic (the report's last) is about.
+void SetDiagnosticField(Report& report, Key field, int question = -1);
 
 // "quiz.txt, ligne 12 : erreur : ..." (no line end). A control character,
 // which would garble a terminal, is shown as its code point: "[U+0000]".

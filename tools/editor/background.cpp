@@ -87,10 +87,6 @@ int LineOf(const ComposedManifest& manifest, Key key, int code) {
   return 0;
 }
 
-std::string LineWhere(int line) {
-  return line > 0 ? std::string(kManifestName) + ", ligne " + std::to_string(line) : std::string(kManifestName);
-}
-
 // The builder's checks as its build runs them, then what only the build
 // tells today (the texts the player's header cuts), each on the line of its
 // field; and a word for each line kept that the builder's reader passes over.
@@ -105,7 +101,7 @@ void Check(const CheckTask& task) {
     for (size_t k = 0; k < result->manifest.lines.size(); ++k) {
       if (!result->manifest.lines[k].silent) continue;
       const int line = static_cast<int>(k + 1);
-      AddWarning(report, LineWhere(line),
+      AddWarning(report, kManifestName,
                  "le quiz ne lit pas cette ligne, qui suit une ligne refusée plus haut (une section inconnue, une "
                  "question de trop) : l'éditeur la garde telle quelle dans " +
                      std::string(kManifestName),
@@ -116,7 +112,8 @@ void Check(const CheckTask& task) {
     if (CarriedHeaderSizes(sizes)) {
       for (const ClippedText& clipped : FindClippedTexts(loaded->source, sizes)) {
         const int line = LineOf(result->manifest, clipped.key, clipped.code);
-        AddWarning(report, LineWhere(line), clipped.warning, line);
+        AddWarning(report, kManifestName, clipped.warning, line);
+        SetDiagnosticField(report, clipped.key);
       }
     }
   }

@@ -6,10 +6,12 @@
 // commctrl.h needs the types of windows.h first.
 #include <commctrl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tools/editor/editor_quiz.h"
+#include "tools/windows/commands.h"
 
 extern EditorQuiz editorQuiz;
 extern std::wstring quizFolder;
@@ -73,6 +75,22 @@ HBITMAP FittedPicture(const PictureBytes& bytes, int width, int height);
 void AddPictureFiles(const std::vector<std::wstring>& paths);
 void ChoosePicturesToAdd();
 void ChooseReplacementPicture();
+
+// command_thread.cpp: the builder's long commands off the window's thread.
+// lParam: the finished command, for OnLongCommandDone.
+constexpr UINT WM_APP_COMMAND_DONE = WM_APP + 3;
+using LongCommand = std::function<CommandResult()>;  // runs on the command's thread: it takes copies, never editorQuiz
+using LongCommandDone = std::function<void(const CommandResult&)>;  // runs on the window's thread
+// Runs `command` on a thread of its own unless one is running (false, and a
+// beep, then): `working` in the status bar, the actions that start a command
+// disabled (and with holdPanel the fields too) and the busy pointer over the
+// window until `done` runs with its result.
+bool StartLongCommand(const std::wstring& working, bool holdPanel, LongCommand command, LongCommandDone done);
+bool LongCommandRunning();
+void OnLongCommandDone(LPARAM finished);
+bool SetLongCommandCursor();   // the busy pointer while a command runs; false when none does
+void CloseAfterLongCommand();  // the window closes once the running command is done
+void WaitForLongCommand();     // before the program ends
 
 // quiz_files.cpp: new, open, save, build, try, and the question before losing changes.
 void NewQuiz();

@@ -569,11 +569,21 @@ bool HasAuthorLines(const EditorQuestion& question) {
   return false;
 }
 
-int DiagnosticLine(const Diagnostic& diagnostic) {
-  const std::string marker = ", ligne ";
-  const size_t at = diagnostic.where.rfind(marker);
-  if (at == std::string::npos) return 0;
-  return std::atoi(diagnostic.where.c_str() + at + marker.size());
+ManifestLine DiagnosticSubject(const Diagnostic& diagnostic, const ComposedManifest& manifest) {
+  ManifestLine subject;
+  if (diagnostic.line >= 1 && diagnostic.line <= static_cast<int>(manifest.lines.size())) {
+    subject = manifest.lines[diagnostic.line - 1];
+  }
+  const Key field = diagnostic.field;
+  if (field == kKeyCount || field == kCode) return subject;  // a code's line names its score
+  const bool inQuestion = kKeys[field].section == kQuestion;
+  if (inQuestion != (diagnostic.question >= 0)) return subject;
+  if (subject.kind == kLineOther || subject.kind == kLineQuestion) {
+    subject.kind = inQuestion ? kLineQuestionField : kLineHeaderField;
+    subject.key = field;
+    subject.question = diagnostic.question;
+  }
+  return subject;
 }
 
 std::string GuessAnswer(const std::string& fileName) {

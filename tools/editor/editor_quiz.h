@@ -161,8 +161,11 @@ struct ComposedManifest {
 // editor or unpack wrote is written exactly as for a quiz made here.
 ComposedManifest ComposeManifest(const EditorQuiz& quiz, const std::string& headerComment);
 
-// The line a diagnostic names ("quiz.txt, ligne 12", or its line field), 0 for none.
-int DiagnosticLine(const Diagnostic& diagnostic);
+// What a diagnostic of the builder's checks on `manifest` is about: the
+// line it names, or, for one on a question's "[question]" line or on no
+// line, the field and question it names itself ("la question 2 n'a pas de
+// « réponse »" is about the answer of question 2). kLineOther for neither.
+ManifestLine DiagnosticSubject(const Diagnostic& diagnostic, const ComposedManifest& manifest);
 
 // A first guess at a question's answer from its picture's file name: the name
 // without folder and extension, letters in capitals without accents, "_" as

@@ -75,6 +75,10 @@ void OnDropFiles(HDROP drop) {
 }
 
 void OnFrameClose(HWND frame) {
+  if (LongCommandRunning()) {  // a build writes its file beside the target until it is checked
+    CloseAfterLongCommand();
+    return;
+  }
   if (MayDropChanges()) DestroyWindow(frame);
 }
 
@@ -101,6 +105,10 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
       if (focusBeforeLeaving == nullptr) SendMessageW(panelWindow, WM_NEXTDLGCTL, 0, FALSE);
       return 0;
     case WM_CLOSE: OnFrameClose(frame); return 0;
+    case WM_APP_COMMAND_DONE: OnLongCommandDone(lParam); return 0;
+    case WM_SETCURSOR:  // the panel and its controls ask here first
+      if (LOWORD(lParam) == HTCLIENT && SetLongCommandCursor()) return TRUE;
+      return DefWindowProcW(frame, message, wParam, lParam);
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProcW(frame, message, wParam, lParam);
   }
@@ -134,6 +142,11 @@ HWND CreateFrame(HINSTANCE instance) {
 }
 
 void RunEditorCommand(int command) {
+  const bool startsCommand = command == IDM_NEW || command == IDM_OPEN || command == IDM_BUILD || command == IDM_TRY;
+  if (startsCommand && LongCommandRunning()) {  // an accelerator of a disabled item
+    MessageBeep(MB_ICONWARNING);
+    return;
+  }
   switch (command) {
     case IDM_NEW: NewQuiz(); break;
     case IDM_OPEN: ChooseQuizToOpen(); break;

@@ -70,12 +70,10 @@ std::wstring Capitalised(std::wstring text) {
   return text;
 }
 
-// The problem a diagnostic names, found through the composed manifest's line.
+// The problem a diagnostic names, in the words of the field it leads to.
 Problem ProblemOf(const Diagnostic& diagnostic, const ComposedManifest& manifest) {
   Problem problem = {diagnostic.error, L"Quiz", Wide(diagnostic.text), 0, -1, -1};
-  const int line = DiagnosticLine(diagnostic);
-  if (line < 1 || line > static_cast<int>(manifest.lines.size())) return problem;
-  const ManifestLine& info = manifest.lines[line - 1];
+  const ManifestLine info = DiagnosticSubject(diagnostic, manifest);
   const FieldPlace* place = PlaceOf(info.key);
   const std::wstring question = L"Question " + std::to_wstring(info.question + 1);
   switch (info.kind) {
@@ -103,7 +101,7 @@ Problem ProblemOf(const Diagnostic& diagnostic, const ComposedManifest& manifest
       problem.control = IDC_CODE;
       break;
     case kLineKept:  // a line the editor keeps as written: named as the file has it, with its question
-      problem.place = Wide(kManifestName) + L", ligne " + std::to_wstring(line);
+      problem.place = Wide(DiagnosticPlace(diagnostic));
       problem.question = info.question;
       problem.control = info.question >= 0 ? IDC_QUESTIONS : 0;
       break;

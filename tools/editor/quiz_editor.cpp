@@ -71,6 +71,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     OpenCommandLineQuiz();
     result = RunMessageLoop(LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_EDITOR_KEYS)));
   }
+  WaitForLongCommand();
   const bool stopped = StopBackgroundWork();
   RemoveTrialFiles();
   ImageList_Destroy(thumbnails);

@@ -3,13 +3,12 @@
 // new folder; quiz.txt composed on the opened manifest's own lines (see
 // ComposeManifest) and written into a temporary file that then replaces it,
 // with the added pictures copied beside it; quiz executables made by the builder's own build, from the quiz
-// in memory. The builder's commands write their report to the standard
-// handles, which are a temporary file while they run.
+// in memory. The builder's commands are called as functions and run on a
+// thread of their own (command_thread.cpp); their results come back as data.
 #include <windows.h>
 // commdlg.h needs windows.h first.
 #include <commdlg.h>
 
-#include <functional>
 #include <memory>
 
 #include "tools/builder/manifest.h"
@@ -22,50 +21,25 @@
 
 namespace {
 
-constexpr UINT kReportCodePage = 1252;  // what a builder command writes to a file
-
-struct CommandRun {
-  int exitCode;
-  std::wstring report;  // every line the command wrote
-};
-
-// Runs a builder command with its output going to a temporary file, read back.
-CommandRun RunBuilderCommand(const std::function<int()>& command) {
-  CommandRun run = {kExitErrors, L""};
-  wchar_t directory[MAX_PATH] = L"", name[MAX_PATH] = L"";
-  GetTempPathW(MAX_PATH, directory);
-  if (GetTempFileNameW(directory, L"qze", 0, name) == 0) return run;
-  HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return run;
-  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE), errors = GetStdHandle(STD_ERROR_HANDLE);
-  SetStdHandle(STD_OUTPUT_HANDLE, file);
-  SetStdHandle(STD_ERROR_HANDLE, file);
-  const HCURSOR cursor = SetCursor(LoadCursorA(nullptr, IDC_WAIT));  // a build of large photos takes a while
-  run.exitCode = command();
-  SetCursor(cursor);
-  SetStdHandle(STD_OUTPUT_HANDLE, output);
-  SetStdHandle(STD_ERROR_HANDLE, errors);
-  const DWORD size = SetFilePointer(file, 0, nullptr, FILE_CURRENT);
-  std::string bytes(size, '\0');
-  DWORD got = 0;
-  SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-  if (size > 0 && ReadFile(file, &bytes[0], size, &got, nullptr)) {
-    const int count = MultiByteToWideChar(kReportCodePage, 0, bytes.data(), static_cast<int>(got), nullptr, 0);
-    run.report.assign(count, L'\0');
-    MultiByteToWideChar(kReportCodePage, 0, bytes.data(), static_cast<int>(got), &run.report[0], count);
-  }
-  CloseHandle(file);
-  return run;
+// The quiz as the editor shows it now, built into `target` by the builder's
+// build on the command's thread: the manifest and the pictures are copies,
+// so the author may go on editing meanwhile.
+LongCommand BuildOfQuiz(const std::wstring& target) {
+  const std::string folder = quizFolder.empty() ? kUnsavedFolder : Utf8(quizFolder.c_str());
+  const std::string path = Utf8(target.c_str());
+  return [folder, path, manifest = ComposeManifest(editorQuiz, kManifestComment), pictures = PicturesOf(editorQuiz)] {
+    ServedFolder served(folder, manifest, pictures);
+    return BuildQuiz(folder, path, false);
+  };
 }
 
-// The last line of a command's report: its summary.
-std::wstring LastLine(const std::wstring& report) {
-  size_t end = report.find_last_not_of(L"\r\n");
-  if (end == std::wstring::npos) return L"";
-  const size_t start = report.find_last_of(L'\n', end);
-  return report.substr(start == std::wstring::npos ? 0 : start + 1,
-                       end - (start == std::wstring::npos ? 0 : start + 1) + 1);
+// What a command found, as its report lists it, then what it did: UTF-8
+// made wide, so a quoted character the player lacks stays as typed.
+std::wstring ResultText(const CommandResult& result) {
+  std::string text;
+  for (const std::string& line : FormatReport(result.report)) text += line + "\n";
+  for (const std::string& line : result.summary) text += line + "\n";
+  return Wide(text);
 }
 
 bool EndsWith(const std::wstring& text, const wchar_t* end) {
@@ -140,19 +114,28 @@ bool OpenQuizFolder(const std::wstring& folder) {
 }
 
 // Unpacks a quiz executable with the builder's unpack into a new folder the
-// author names, then opens that folder.
+// author names, then opens that folder. The fields wait meanwhile: the quiz
+// they hold is about to be replaced.
 bool OpenQuizExecutable(const std::wstring& executable) {
+  if (LongCommandRunning()) {  // a quiz executable dropped from outside
+    MessageBeep(MB_ICONWARNING);
+    return false;
+  }
   const std::wstring folder = AskForPath(
       true, L"Défaire le quiz : le nom du nouveau dossier où mettre quiz.txt et les images", L"Dossier\0*.\0",
       BaseName(executable), DirectoryOf(FullPath(executable)), nullptr, OFN_NOREADONLYRETURN);
   if (folder.empty()) return false;
-  const CommandRun run =
-      RunBuilderCommand([&] { return UnpackCommand(Utf8(executable.c_str()), Utf8(folder.c_str())); });
-  if (run.exitCode != kExitDone) {
-    Tell(L"Le quiz n'a pas pu être défait :\n\n" + run.report, MB_ICONERROR);
-    return false;
-  }
-  return OpenQuizFolder(FullPath(folder));
+  const std::string source = Utf8(executable.c_str()), target = Utf8(folder.c_str());
+  return StartLongCommand(
+      L"Ouverture du quiz : " + executable + L"…", true, [source, target] { return UnpackQuiz(source, target); },
+      [folder](const CommandResult& result) {
+        if (result.exitCode != kExitDone) {
+          SetStatus(L"Le quiz n'a pas pu être défait.");
+          Tell(L"Le quiz n'a pas pu être défait :\n\n" + ResultText(result), MB_ICONERROR);
+          return;
+        }
+        OpenQuizFolder(FullPath(folder));
+      });
 }
 
 // Whether `path` holds exactly `bytes`.
@@ -245,6 +228,28 @@ INT_PTR CALLBACK UnsavedProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 std::vector<std::wstring> trialFolders;  // made by TryQuiz, removed on leaving
 
+// The trial's quiz, once built, played by the real player in its folder.
+void PlayTrial(const CommandResult& result, const std::wstring& folder, const std::wstring& target) {
+  if (result.exitCode != kExitDone) {
+    SetStatus(L"Le quiz ne peut pas être essayé.");
+    Tell(L"Le quiz ne peut pas être essayé :\n\n" + ResultText(result), MB_ICONERROR);
+    return;
+  }
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started = {};
+  std::wstring commandLine = L"\"" + target + L"\"";
+  if (!CreateProcessW(target.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                      &started)) {
+    SetStatus(L"Le lecteur ne démarre pas.");
+    Tell(L"Le lecteur ne démarre pas :\n\n" + target, MB_ICONERROR);
+    return;
+  }
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  SetStatus(L"Essai : le quiz joue dans sa propre fenêtre ; vos fichiers ne sont pas changés.");
+}
+
 }  // namespace
 
 std::wstring QuizDisplayName() {
@@ -315,22 +320,23 @@ void ChooseWhereToBuild() {
       AskForPath(true, L"Créer le quiz : le fichier .exe à écrire", L"Quiz exécutable (*.exe)\0*.exe\0", name, initial,
                  L"exe", OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN);
   if (target.empty()) return;
-  const ComposedManifest manifest = ComposeManifest(editorQuiz, kManifestComment);
-  const std::string folder = quizFolder.empty() ? kUnsavedFolder : Utf8(quizFolder.c_str());
-  ServedFolder served(folder, manifest, PicturesOf(editorQuiz));
-  const CommandRun run = RunBuilderCommand([&] { return BuildCommand(folder, Utf8(target.c_str()), false); });
-  if (run.exitCode != kExitDone) {
-    Tell(L"Le quiz n'est pas créé :\n\n" + run.report, MB_ICONERROR);
-    return;
-  }
-  SetStatus(LastLine(run.report));
-  // The build's warnings, in the problems list already (the texts the player's header cuts among them), summed up.
-  if (run.report.find(L"attention : ") != std::wstring::npos) {
-    Tell(L"Le quiz est créé, avec ces avertissements :\n\n" + run.report, MB_ICONINFORMATION);
-  }
+  StartLongCommand(L"Création du quiz : " + target + L"…", false, BuildOfQuiz(target), [](const CommandResult& result) {
+    if (result.exitCode != kExitDone) {
+      SetStatus(L"Le quiz n'est pas créé.");
+      Tell(L"Le quiz n'est pas créé :\n\n" + ResultText(result), MB_ICONERROR);
+      return;
+    }
+    SetStatus(Wide(result.summary.back()) + L" Taille : " + std::to_wstring((result.writtenBytes + 512) / 1024) +
+              L" Ko.");
+    // The build's warnings, in the problems list already (the texts the player's header cuts among them), summed up.
+    if (result.report.warnings > 0) {
+      Tell(L"Le quiz est créé, avec ces avertissements :\n\n" + ResultText(result), MB_ICONINFORMATION);
+    }
+  });
 }
 
 void TryQuiz() {
+  if (LongCommandRunning()) return;
   wchar_t temporary[MAX_PATH] = L"";
   GetTempPathW(MAX_PATH, temporary);
   const std::wstring folder = std::wstring(temporary) + L"quiz-editor-essai-" + std::to_wstring(GetCurrentProcessId()) +
@@ -341,28 +347,8 @@ void TryQuiz() {
   }
   trialFolders.push_back(folder);
   const std::wstring target = folder + L"\\essai.exe";
-  {
-    const ComposedManifest manifest = ComposeManifest(editorQuiz, kManifestComment);
-    const std::string source = quizFolder.empty() ? kUnsavedFolder : Utf8(quizFolder.c_str());
-    ServedFolder served(source, manifest, PicturesOf(editorQuiz));
-    const CommandRun run = RunBuilderCommand([&] { return BuildCommand(source, Utf8(target.c_str()), false); });
-    if (run.exitCode != kExitDone) {
-      Tell(L"Le quiz ne peut pas être essayé :\n\n" + run.report, MB_ICONERROR);
-      return;
-    }
-  }
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started = {};
-  std::wstring commandLine = L"\"" + target + L"\"";
-  if (!CreateProcessW(target.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                      &started)) {
-    Tell(L"Le lecteur ne démarre pas :\n\n" + target, MB_ICONERROR);
-    return;
-  }
-  CloseHandle(started.hThread);
-  CloseHandle(started.hProcess);
-  SetStatus(L"Essai : le quiz joue dans sa propre fenêtre ; vos fichiers ne sont pas changés.");
+  StartLongCommand(L"Préparation de l'essai…", false, BuildOfQuiz(target),
+                   [folder, target](const CommandResult& result) { PlayTrial(result, folder, target); });
 }
 
 void RemoveTrialFiles() {

@@ -100,10 +100,24 @@ bool WriteQuizExecutable(const std::wstring& temporary, const QuizFolder& quiz, 
   return true;
 }
 
+unsigned long long FileSize(const wchar_t* path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// "Quiz écrit : QUIZ.exe (3 questions, 3 images, 0 avertissement)."
+std::string BuildSummary(const CommandResult& result) {
+  return "Quiz écrit : " + result.written + " (" + Count(result.questions, "question", "questions") + ", " +
+         Count(result.pictures, "image", "images") + ", " +
+         Count(result.report.warnings, "avertissement", "avertissements") + ").";
+}
+
 }  // namespace
 
-int BuildCommand(const std::string& folder, const std::string& target, bool keepOriginals) {
-  Report report;
+CommandResult BuildQuiz(const std::string& folder, const std::string& target, bool keepOriginals) {
+  CommandResult result;
+  Report& report = result.report;
   std::unique_ptr<QuizFolder> quiz(new QuizFolder);
   Bytes payload, codes;
   const std::string where = FileNameOf(target);
@@ -150,26 +164,28 @@ int BuildCommand(const std::string& folder, const std::string& target, bool keep
       }
       if (ok) WarnOfClippedTexts(written.module, where, report);
     }
+    if (ok) result.writtenBytes = FileSize(temporary);
     if (ok && !MoveFileExW(temporary, full.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
       AddError(report, target, "impossible de remplacer ce fichier (est-il ouvert ?)");
       ok = false;
     }
     if (!ok) DeleteFileW(temporary);
   }
-  PrintReport(report);
   if (!ok) {
-    Say("Aucun quiz écrit : " + Count(report.errors, "erreur", "erreurs") + ".");
-    return kExitErrors;
+    result.summary.push_back("Aucun quiz écrit : " + Count(report.errors, "erreur", "erreurs") + ".");
+    return result;
   }
   if (!shrunk.empty()) {
-    Say("Images réduites à " + std::to_string(kAuthoredPictureWidth) + " × " + std::to_string(kAuthoredPictureHeight) +
-        " au plus (--originaux les garde telles quelles) : " + Kilobytes(picturesBefore) + " d'images ramenés à " +
-        Kilobytes(picturesAfter) + ".");
-    for (const std::string& line : shrunk) Say(line);
+    result.summary.push_back("Images réduites à " + std::to_string(kAuthoredPictureWidth) + " × " +
+                             std::to_string(kAuthoredPictureHeight) +
+                             " au plus (--originaux les garde telles quelles) : " + Kilobytes(picturesBefore) +
+                             " d'images ramenés à " + Kilobytes(picturesAfter) + ".");
+    result.summary.insert(result.summary.end(), shrunk.begin(), shrunk.end());
   }
-  int pictures = 0;
-  for (int k = 0; k < quiz->source.questionCount; ++k) pictures += quiz->pictures[k].empty() ? 0 : 1;
-  Say("Quiz écrit : " + target + " (" + Count(quiz->source.questionCount, "question", "questions") + ", " +
-      Count(pictures, "image", "images") + ", " + Count(report.warnings, "avertissement", "avertissements") + ").");
-  return kExitDone;
+  result.exitCode = kExitDone;
+  result.written = target;
+  result.questions = quiz->source.questionCount;
+  for (int k = 0; k < quiz->source.questionCount; ++k) result.pictures += quiz->pictures[k].empty() ? 0 : 1;
+  result.summary.push_back(BuildSummary(result));
+  return result;
 }

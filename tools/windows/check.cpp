@@ -142,18 +142,17 @@ void CheckQuizModule(HMODULE module, const std::string& where, std::vector<std::
   }
 }
 
-int CheckCommand(const std::string& path) {
-  Report report;
+CommandResult CheckQuiz(const std::string& path) {
+  CommandResult result;
+  Report& report = result.report;
   QuizModule quiz;
-  std::vector<std::string> lines;
+  result.listing.push_back("Quiz " + path);
   if (OpenQuizModule(path, quiz, report)) {
-    CheckQuizModule(quiz.module, FileNameOf(path), lines, report);
+    CheckQuizModule(quiz.module, FileNameOf(path), result.listing, report);
     WarnOfClippedTexts(quiz.module, FileNameOf(path), report);
   }
-  Say("Quiz " + path);
-  for (const std::string& line : lines) Say(line);
-  PrintReport(report);
-  Say("Bilan : " + Count(report.errors, "erreur", "erreurs") + ", " +
-      Count(report.warnings, "avertissement", "avertissements") + ".");
-  return report.errors == 0 ? kExitDone : kExitErrors;
+  result.summary.push_back("Bilan : " + Count(report.errors, "erreur", "erreurs") + ", " +
+                           Count(report.warnings, "avertissement", "avertissements") + ".");
+  result.exitCode = report.errors == 0 ? kExitDone : kExitErrors;
+  return result;
 }

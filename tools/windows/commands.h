@@ -1,20 +1,43 @@
 #pragma once
-// quiz-builder's three commands. Each prints its report and a last line, and
-// returns the program's exit code.
+// quiz-builder's commands, as functions that return what they did as data:
+// the diagnostics (each with its severity, place and words), what was
+// written, and the lines the command line says around the report. Nothing
+// is printed here: the command line prints a result with PrintCommandResult,
+// and the editor shows it in its windows, the diagnostics leading to their
+// fields. A new command is one more function returning a CommandResult.
 #include <string>
+#include <vector>
+
+#include "tools/builder/report.h"
 
 constexpr int kExitDone = 0;
 constexpr int kExitErrors = 1;  // errors found; nothing written
 constexpr int kExitUsage = 2;   // a wrong command line
 
+struct CommandResult {
+  int exitCode = kExitErrors;
+  Report report;
+  std::vector<std::string> listing;     // said before the report: what was read (check's resources and verification)
+  std::vector<std::string> summary;     // said after it: what was written, or why nothing was; its last line sums up
+  std::string written;                  // the file or folder written, as given; empty when nothing was
+  unsigned long long writtenBytes = 0;  // the written file's size (build)
+  int questions = 0;                    // of the quiz written (build) or of the folder written (unpack)
+  int pictures = 0;                     // those of them with a picture
+};
+
 // build [--originaux] DOSSIER QUIZ.exe: the folder checked whole, its pictures
 // larger than the authored size shrunk to it as JPEG (unless keepOriginals),
 // packed into a copy of the carried player written beside the target, read
 // back, then renamed into place.
-int BuildCommand(const std::string& folder, const std::string& target, bool keepOriginals);
+CommandResult BuildQuiz(const std::string& folder, const std::string& target, bool keepOriginals);
 
 // unpack QUIZ.exe DOSSIER: a new folder that builds back to the same resources.
-int UnpackCommand(const std::string& executable, const std::string& folder);
+CommandResult UnpackQuiz(const std::string& executable, const std::string& folder);
 
 // check QUIZ.exe: every resource listed, the quiz and each picture verified.
-int CheckCommand(const std::string& path);
+CommandResult CheckQuiz(const std::string& path);
+
+// The result as the command line says it: the listing on standard output,
+// the report on standard error (FormatReport's order), then the summary on
+// standard output. Returns the exit code.
+int PrintCommandResult(const CommandResult& result);

@@ -1,5 +1,7 @@
 #include "tools/windows/console.h"
 
+#include "tools/windows/commands.h"
+
 namespace {
 
 constexpr UINT kRedirectedCodePage = 1252;
@@ -61,4 +63,11 @@ void PrintReport(const Report& report) {
 
 std::string Count(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n > 1 ? many : one);
+}
+
+int PrintCommandResult(const CommandResult& result) {
+  for (const std::string& line : result.listing) Say(line);
+  PrintReport(result.report);
+  for (const std::string& line : result.summary) Say(line);
+  return result.exitCode;
 }

@@ -7,7 +7,8 @@
 // Exit codes: 0 done, 1 errors found (nothing written), 2 wrong command line.
 //
 // This file reads the command line; the commands are in build_command.cpp,
-// unpack_command.cpp and check.cpp, the output in console.cpp.
+// unpack_command.cpp and check.cpp, each a function that returns its result
+// as data (commands.h), printed by console.cpp.
 #include <windows.h>
 // shellapi.h needs windows.h first.
 #include <shellapi.h>
@@ -59,12 +60,14 @@ int main() {
   for (int i = 0; i < argc; ++i) args.push_back(Utf8(wideArgs[i]));
   LocalFree(wideArgs);
   const std::string command = args.size() > 1 ? args[1] : "";
-  if (args.size() == 4 && Is(command, "build", "fabriquer")) return BuildCommand(args[2], args[3], false);
-  if (args.size() == 5 && Is(command, "build", "fabriquer") && args[2] == "--originaux") {
-    return BuildCommand(args[3], args[4], true);
+  if (args.size() == 4 && Is(command, "build", "fabriquer")) {
+    return PrintCommandResult(BuildQuiz(args[2], args[3], false));
   }
-  if (args.size() == 4 && Is(command, "unpack", "defaire")) return UnpackCommand(args[2], args[3]);
-  if (args.size() == 3 && Is(command, "check", "verifier")) return CheckCommand(args[2]);
+  if (args.size() == 5 && Is(command, "build", "fabriquer") && args[2] == "--originaux") {
+    return PrintCommandResult(BuildQuiz(args[3], args[4], true));
+  }
+  if (args.size() == 4 && Is(command, "unpack", "defaire")) return PrintCommandResult(UnpackQuiz(args[2], args[3]));
+  if (args.size() == 3 && Is(command, "check", "verifier")) return PrintCommandResult(CheckQuiz(args[2]));
   const bool askedForHelp = args.size() == 2 && (command == "aide" || command == "help" || command == "--help" ||
                                                  command == "-h" || command == "/?");
   Write(askedForHelp ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE, HelpText());

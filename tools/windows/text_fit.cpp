@@ -260,7 +260,10 @@ void WarnOfClippedTexts(HMODULE quiz, const std::string& where, Report& report) 
                "les textes n'ont pas été mesurés : Windows n'a pas pu faire les fenêtres du lecteur (pas d'écran ?)");
     return;
   }
-  for (const ClippedText& clipped : FindClippedTexts(*source, sizes)) AddWarning(report, where, clipped.warning);
+  for (const ClippedText& clipped : FindClippedTexts(*source, sizes)) {
+    AddWarning(report, where, clipped.warning);
+    SetDiagnosticField(report, clipped.key);
+  }
 }
 
 std::vector<ClippedText> FindClippedTexts(const QuizSource& source, const HeaderSizes& sizes) {

@@ -45,8 +45,9 @@ void RemoveFolder(const std::wstring& directory, const QuizFolder& quiz) {
 
 }  // namespace
 
-int UnpackCommand(const std::string& executable, const std::string& folder) {
-  Report report;
+CommandResult UnpackQuiz(const std::string& executable, const std::string& folder) {
+  CommandResult result;
+  Report& report = result.report;
   std::unique_ptr<QuizFolder> quiz(new QuizFolder);
   QuizModule module;
   const std::string where = FileNameOf(executable);
@@ -88,11 +89,15 @@ int UnpackCommand(const std::string& executable, const std::string& folder) {
                        : "impossible de créer le dossier temporaire « " + Utf8(partial.c_str()) + " »");
     }
   }
-  PrintReport(report);
   if (!ok) {
-    Say("Aucun dossier écrit : " + Count(report.errors, "erreur", "erreurs") + ".");
-    return kExitErrors;
+    result.summary.push_back("Aucun dossier écrit : " + Count(report.errors, "erreur", "erreurs") + ".");
+    return result;
   }
-  Say("Dossier écrit : " + folder + " (" + Count(quiz->source.questionCount, "question", "questions") + ").");
-  return kExitDone;
+  result.exitCode = kExitDone;
+  result.written = folder;
+  result.questions = quiz->source.questionCount;
+  for (int k = 0; k < quiz->source.questionCount; ++k) result.pictures += quiz->pictures[k].empty() ? 0 : 1;
+  result.summary.push_back("Dossier écrit : " + folder + " (" + Count(result.questions, "question", "questions") +
+                           ").");
+  return result;
 }

@@ -200,6 +200,7 @@ struct Inflater {
   uint8_t* outEnd;
   // Tables.
   bool fixedTablesBuilt;
+  bool longLiteralRuns;  // the current block's length codes are long: literals come in long runs
   uint8_t lengths[kMaxCodeLengths];
   uint16_t counts[kMaxCodeBits + 1];
   uint32_t tables[kLitLenTableSize + kDistanceTableSize];  // literal/length table, then distance table
@@ -459,6 +460,20 @@ void BuildFixedTables(Inflater* s) {
   BuildHuffmanTable(s->tables + kLitLenTableSize, kDistanceTableBits, lengths, s->counts, kDistanceSymbols,
                     kFixedDistanceBits, kAlphabetDistance);
   s->fixedTablesBuilt = true;
+  s->longLiteralRuns = false;
+}
+
+// Whether literals come in long runs between matches, from the code lengths
+// of the length symbols: a code of n bits stands for about one symbol in 2^n,
+// so the sum of 2^-n over them is about the share of matches among symbols.
+// Below one in 16, the block is mostly long runs of literals, as grainy
+// photographs give.
+bool HasLongLiteralRuns(const uint8_t* lengthCodeLengths, uint32_t count) {
+  uint32_t share = 0;  // in units of 2^-15
+  for (uint32_t i = 0; i < count; ++i) {
+    if (lengthCodeLengths[i] != 0) share += 1u << (kMaxCodeBits - lengthCodeLengths[i]);
+  }
+  return share < (1u << kMaxCodeBits) / 16;
 }
 
 // Reads a dynamic block's code lengths and builds its two tables.
@@ -510,6 +525,7 @@ bool ReadDynamicTables(Inflater* s) {
   BuildHuffmanTable(s->tables + kLitLenTableSize, kDistanceTableBits, lengths + litLenCount, s->counts, hdist + 1,
                     kMaxCodeBits, kAlphabetDistance);
   s->fixedTablesBuilt = false;
+  s->longLiteralRuns = HasLongLiteralRuns(lengths + 257, litLenCount - 257);
   return true;
 }
 
@@ -680,7 +696,7 @@ static_assert(kWideBuffer, "a 64-bit refill holds three codes or a whole match")
 // so that a step neither checks a refill nor a write. A refill holds up to
 // three literals, or a literal and a whole match.
 FastResult DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* nextLimit,
-                           const uint8_t* outLimit, BlockState& state) {
+                           const uint8_t* outLimit, bool, BlockState& state) {
   BitWord buffer = state.buffer;
   uint32_t count = state.count;
   const uint8_t* next = state.next;
@@ -802,7 +818,7 @@ __attribute__((noinline))
 #endif
 FastResult
 DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* nextLimit, const uint8_t* outLimit,
-                BlockState& state) {
+                bool longLiteralRuns, BlockState& state) {
   const uint32_t* const distanceTable = tables + kLitLenTableSize;
   BitWord buffer = state.buffer;
   uint32_t count = state.count;
@@ -820,18 +836,13 @@ DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* 
     BitWord before = buffer;
     ConsumeLoosely(entry, buffer, count);
     if (IsLiteral(entry)) {
-      // One or two here, and a longer run in its own loop: runs between
-      // matches are short in some pictures, where the call would cost more
+      // One here, and in a block of long runs the rest of the run in its own
+      // loop; where runs between matches are short, the call would cost more
       // than it saves.
       out = PutLiterals(out, entry);
       entry = tables[buffer & LowBits(kLitLenTableBits)];
       RefillLoosely(buffer, count, next);
-      if (!IsLiteral(entry)) continue;
-      ConsumeLoosely(entry, buffer, count);
-      out = PutLiterals(out, entry);
-      entry = tables[buffer & LowBits(kLitLenTableBits)];
-      RefillLoosely(buffer, count, next);
-      if (IsLiteral(entry) && next <= nextLimit && out <= outLimit) {
+      if (longLiteralRuns && IsLiteral(entry) && next <= nextLimit && out <= outLimit) {
         state = BlockState{buffer, count, next, out};
         entry = DecodeLiterals(tables, entry, nextLimit, outLimit, state);
         buffer = state.buffer;
@@ -912,8 +923,8 @@ bool DecodeHuffmanBlock(Inflater* s) {
     // 1. The fast loop, when a whole step has room.
     if (chunkEnd - state.next >= static_cast<ptrdiff_t>(kFastInputRoom) &&
         uint32_t(outEnd - state.out) >= kFastOutputRoom) {
-      const FastResult result =
-          DecodeFastSteps(s->tables, outStart, chunkEnd - kFastInputRoom, outEnd - kFastOutputRoom, state);
+      const FastResult result = DecodeFastSteps(s->tables, outStart, chunkEnd - kFastInputRoom,
+                                                outEnd - kFastOutputRoom, s->longLiteralRuns, state);
       if (result == kFastDamaged) return false;
       if (result == kFastEndOfBlock) break;
     }
@@ -984,6 +995,7 @@ int PngInflate(PngDecoder* decoder) {
   s.out = decoder->rawData;
   s.outEnd = decoder->rawData + decoder->rawSize;
   s.fixedTablesBuilt = false;
+  s.longLiteralRuns = false;
 
   // zlib header: deflate, a window of at most 32 KiB, no preset dictionary.
   // The check value is not verified.

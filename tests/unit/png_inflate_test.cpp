@@ -388,12 +388,12 @@ TEST(PngInflate, LongStreamSplitIntoManySmallChunks) {
   EXPECT_EQ(expected, d.raw);
 }
 
-// The file of a stream split into IDAT chunks of 1 to 13 bytes.
-Bytes InSmallChunks(const Bytes& header, const Bytes& stream, std::mt19937& random) {
+// The file of a stream split into IDAT chunks of 1 to `longest` bytes.
+Bytes InChunks(const Bytes& header, const Bytes& stream, std::mt19937& random, uint32_t longest) {
   Bytes file = Signature();
   Append(file, Chunk("IHDR", header));
   for (size_t at = 0; at < stream.size();) {
-    const size_t n = std::min<size_t>(1 + random() % 13, stream.size() - at);
+    const size_t n = std::min<size_t>(1 + random() % longest, stream.size() - at);
     Append(file, Chunk("IDAT", Bytes(stream.begin() + at, stream.begin() + at + n)));
     at += n;
   }
@@ -407,12 +407,15 @@ Bytes InSmallChunks(const Bytes& header, const Bytes& stream, std::mt19937& rand
 // past the first-level tables and, with 13 extra bits, past what one 32-bit
 // refill holds. Lengths and distances whose extra bits fit a first-level
 // lookup, and those that do not, are both met many times. The third code
-// gives most literals 4 to 7 bits, as photographs have them: one lookup then
+// gives most literals 4 to 6 bits, as photographs have them: one lookup then
 // often holds two literals (and sometimes only one, the second's code
-// running past the lookup), literals come in long runs between matches and
-// in a long run at the end, and the rare literals of 12 bits go past the
-// first level. That stream is decoded again from small chunks, so that the
-// careful steps meet lookups of two literals at every offset.
+// running past the lookup), literals come in runs between matches, and the
+// literals of 12 bits go past the first level. It ends with a long run of
+// literals of 9 bits, the longest of the first level: the most input for
+// each byte written. That stream is decoded again from chunks of 1 to 400
+// bytes, so that the careful steps meet lookups of two literals at every
+// offset, and the fast loop's runs of literals end where the room before a
+// chunk's end does.
 TEST(PngInflate, EveryLengthAndDistanceThroughTheFastLoop) {
   enum Codes { kFixedCodes, kLongCodes, kShortLiterals };
   // Long codes: literals 9 bits; lengths 6 to 15 bits, the end of the block
@@ -422,10 +425,10 @@ TEST(PngInflate, EveryLengthAndDistanceThroughTheFastLoop) {
   for (int symbol = 257; symbol < 286; ++symbol) {
     longLitLen[symbol] = symbol < 265 ? 6 : symbol < 273 ? 7 : symbol < 281 ? 10 : symbol < 285 ? 14 : 15;
   }
-  // Short literals: 0-7 of 4 bits, 8-15 of 5, 16-23 of 6, 24-31 of 7; every
-  // other symbol 12 bits.
+  // Short literals: 0-7 of 4 bits, 8-15 of 5, 16-23 of 6, 24-31 of 8, 32-47
+  // of 9; every other symbol 12 bits.
   std::vector<int> shortLitLen(286, 12);
-  for (int symbol = 0; symbol < 32; ++symbol) shortLitLen[symbol] = 4 + symbol / 8;
+  for (int symbol = 0; symbol < 48; ++symbol) shortLitLen[symbol] = symbol < 24 ? 4 + symbol / 8 : 8 + symbol / 32;
   std::vector<int> distance(30);
   for (int symbol = 0; symbol < 30; ++symbol) {
     distance[symbol] = symbol < 8 ? 4 : symbol < 16 ? 6 : symbol < 24 ? 9 : symbol < 28 ? 12 : 15;
@@ -490,7 +493,8 @@ TEST(PngInflate, EveryLengthAndDistanceThroughTheFastLoop) {
         longestDistance = std::max(longestDistance, back);
       } else {
         const bool common = codes == kShortLiterals && random() % 8 != 0;
-        const uint8_t literal = static_cast<uint8_t>(common ? random() % 32 : random());
+        const bool last = codes == kShortLiterals && room <= 5000;
+        const uint8_t literal = static_cast<uint8_t>(last ? 32 + random() % 16 : common ? random() % 32 : random());
         symbol(literal);
         expected.push_back(literal);
       }
@@ -502,9 +506,9 @@ TEST(PngInflate, EveryLengthAndDistanceThroughTheFastLoop) {
     ASSERT_TRUE(d.ok) << what;
     EXPECT_TRUE(expected == d.raw) << what;
     if (codes == kShortLiterals) {
-      const Decoded split = DecodeRaw(InSmallChunks(GreyHeader(width, height), stream, random));
-      ASSERT_TRUE(split.ok) << what << " in small chunks";
-      EXPECT_TRUE(expected == split.raw) << what << " in small chunks";
+      const Decoded split = DecodeRaw(InChunks(GreyHeader(width, height), stream, random, 400));
+      ASSERT_TRUE(split.ok) << what << " in chunks";
+      EXPECT_TRUE(expected == split.raw) << what << " in chunks";
     }
   }
 }

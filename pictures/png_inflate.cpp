@@ -143,7 +143,7 @@ inline uint32_t EntryLiterals(uint32_t entry) {
   return entry >> 16;
 }
 inline uint32_t EntryLiteralCount(uint32_t entry) {
-  return (entry >> 8) & 3;
+  return ((entry >> 8) & 0xFF) - (kLiteralFlag >> 8);  // bits 8-15: the count and the literal flag
 }
 inline bool IsEndOfBlock(uint32_t entry) {
   return IsException(entry) && EntryValue(entry) == 1;
@@ -801,7 +801,7 @@ DecodeLiterals(const uint32_t* tables, uint32_t entry, const uint8_t* nextLimit,
     entry = tables[buffer & LowBits(kLitLenTableBits)];
     RefillLoosely(buffer, count, next);
   } while (IsLiteral(entry) && out <= stop);
-  state = BlockState{buffer, count & (kWordBits - 1), next, out};
+  state = BlockState{buffer, count, next, out};  // the count still loose, as the caller keeps it
   return entry;
 }
 

@@ -434,7 +434,8 @@ int main(int argc, char** argv) {
   }
   std::sort(names.begin(), names.end());
   if (names.empty()) {
-    std::fprintf(stderr, "no pictures in %s (make them with bench/make-png-pictures.sh)\n", directory.c_str());
+    std::fprintf(stderr, "no pictures in %s (make them with bench/make-png-pictures.sh or bench/photo-pngs.sh)\n",
+                 directory.c_str());
     return 1;
   }
 

@@ -10,6 +10,13 @@
 # decoders are sampled in turn, ROUNDS rounds (default 15). Times are the best
 # sample; the ratios are medians of the ratios within each round. Every output
 # is compared with libpng's first: the script fails when one differs.
+#
+# Two sets of pictures, each made once when missing and given tables of its
+# own: the benchmark's own (bench/make-png-pictures.sh) and eight photo-like
+# ones that compress as photographs do, with grain (bench/photo-pngs.sh).
+#
+# PIN_CPU=N runs both programs on that one core (taskset), which steadies the
+# figures on a machine that is busy with other work.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUIZ_BUILD_DIR:-$root/build}"
@@ -65,19 +72,38 @@ done
 g++ -m32 $flags32 -O2 -I"$root" "$root/bench/png_bench.cpp" "${objects[@]}" -o "$out32/png_bench" \
   $peers32 -llodepng
 
-# 3. Pictures, then both programs.
-pictures="$build/release/bench/png-pictures"
-"$root/bench/make-png-pictures.sh" "$pictures"
-"$build/release/bench/png_bench" --pictures="$pictures" --rounds="$rounds" >"$build/release/bench/png-bench-x86-64.tsv" \
-  || status=$?
-"$out32/png_bench" --pictures="$pictures" --rounds="$rounds" >"$out32/png-bench-x86.tsv" || status=$?
+# 3. Pictures, then both programs on each set.
+sets=(own photo)
+declare -A set_dir=([own]="$build/release/bench/png-pictures" [photo]="$build/release/bench/photo-pictures")
+declare -A set_title=([own]="the benchmark's own pictures" [photo]="photo-like pictures")
+"$root/bench/make-png-pictures.sh" "${set_dir[own]}"
+photos=(grey8 pal8 rgb16 rgb8 rgb8_adam7 rgb8_large rgb8_smooth rgba8)
+for name in "${photos[@]}"; do
+  if [ ! -f "${set_dir[photo]}/$name.png" ]; then
+    "$root/bench/photo-pngs.sh" "${set_dir[photo]}" >/dev/null
+    break
+  fi
+done
+pin=()
+if [ -n "${PIN_CPU:-}" ]; then pin=(taskset -c "$PIN_CPU"); fi
+tables=()
+for set in "${sets[@]}"; do
+  for arch in x86-64 x86; do
+    program="$build/release/bench/png_bench" flags="$flags64" title="x86-64"
+    if [ "$arch" = x86 ]; then program="$out32/png_bench" flags="g++ -m32 $flags32" title="32-bit x86"; fi
+    tsv="$build/release/bench/png-bench-$set-$arch.tsv"
+    "${pin[@]}" "$program" --pictures="${set_dir[$set]}" --rounds="$rounds" >"$tsv" || status=$?
+    tables+=("$tsv" "$title, ${set_title[$set]}" "$flags")
+  done
+done
 
-python3 - "$build/release/bench/png-bench-x86-64.tsv" "$flags64" "$out32/png-bench-x86.tsv" "g++ -m32 $flags32" \
-  "$rounds" <<'PY'
+python3 - "$rounds" "${PIN_CPU:-}" "${tables[@]}" <<'PY'
 import sys
 peers = ["libpng", "spng", "stb_image", "lodepng"]
 failed = False
-for path, flags, title in ((sys.argv[1], sys.argv[2], "x86-64"), (sys.argv[3], sys.argv[4], "32-bit x86")):
+rounds, pinned, tables = sys.argv[1], sys.argv[2], sys.argv[3:]
+for at in range(0, len(tables), 3):
+    path, title, flags = tables[at:at + 3]
     times, ratios, checks = {}, {}, []
     for line in open(path):
         cells = line.rstrip("\n").split("\t")
@@ -101,8 +127,8 @@ for path, flags, title in ((sys.argv[1], sys.argv[2], "x86-64"), (sys.argv[3], s
         print("outputs that differ from libpng's:\n  " + "\n  ".join(checks) + "\n")
     else:
         print("every output equals libpng's (this decoder's after the bitmap mapping)\n")
-print("milliseconds: best sample of %s rounds; ratios: median of the rounds' ratios (below 1: this decoder is faster)"
-      % sys.argv[5])
+print("milliseconds: best sample of %s rounds; ratios: median of the rounds' ratios (below 1: this decoder is faster)%s"
+      % (rounds, "; both programs on core " + pinned if pinned else ""))
 sys.exit(1 if failed else 0)
 PY
 exit "${status:-0}"

@@ -79,25 +79,33 @@ constexpr uint32_t kCodeLengthTableSize = 1u << kCodeLengthTableBits;
 //               whole value, all the bits to consume
 //   bit 14      a length or distance whose value is whole: its extra bits were
 //               part of the lookup
-//   bit 16      a literal (or a code length symbol)
-//   bits 17-31  the value: literal byte, base length or distance, code length
-//               symbol, or second-level table start.
+//   bit 15      a literal (or a code length symbol)
+//   bits 17-31  the value: base length or distance, code length symbol, or
+//               second-level table start.
+// A literal entry holds one or two literals instead, the second when its code
+// follows the first within the lookup's bits (photographs are mostly
+// literals of 4 to 7 bits, so most lookups give two):
+//   bits 0-4    the bits of both codes
+//   bits 8-9    how many literals: 1 or 2
+//   bits 16-31  the literals, the first in bits 16-23; stored as one 16-bit
+//               word, of which the output keeps as many bytes as there are.
 // A match is an entry with none of the three kind bits. One shift consumes a
 // code and its extra bits; their value is read from the bits as they were
 // before it.
 constexpr uint32_t kSubtableFlag = 1u << 6;
 constexpr uint32_t kWholeFlag = 1u << 14;
 constexpr uint32_t kExceptionFlag = 1u << 7;
-constexpr uint32_t kLiteralFlag = 1u << 16;
+constexpr uint32_t kLiteralFlag = 1u << 15;
+constexpr uint32_t kMaxLiteralsPerEntry = 2;
 constexpr uint32_t kNoCodeEntry = kExceptionFlag;
 constexpr uint32_t kEndOfBlockEntry = kExceptionFlag | (1u << 17);
 
 constexpr uint32_t MakeEntry(uint32_t value, uint32_t flags, uint32_t extraBits) {
   return (value << 17) | flags | extraBits;
 }
-// The entry of a code of `length` bits.
+// The entry of a code of `length` bits (a literal's keeps its count in bits 8-9).
 constexpr uint32_t WithCodeLength(uint32_t entry, uint32_t length) {
-  return entry + (length << 8) + length;
+  return (entry & kLiteralFlag) != 0 ? entry + length : entry + (length << 8) + length;
 }
 inline uint32_t EntryBits(uint32_t entry) {
   return entry & 0x1F;
@@ -127,6 +135,16 @@ inline bool IsException(uint32_t entry) {
 inline uint32_t EntryValue(uint32_t entry) {
   return entry >> 17;
 }
+constexpr uint32_t MakeLiteralEntry(uint32_t byte) {
+  return (byte << 16) | (1u << 8) | kLiteralFlag;
+}
+// A literal entry's literals, and how many of them the output keeps.
+inline uint32_t EntryLiterals(uint32_t entry) {
+  return entry >> 16;
+}
+inline uint32_t EntryLiteralCount(uint32_t entry) {
+  return ((entry >> 8) & 0xFF) - (kLiteralFlag >> 8);  // bits 8-15: the count and the literal flag
+}
 inline bool IsEndOfBlock(uint32_t entry) {
   return IsException(entry) && EntryValue(entry) == 1;
 }
@@ -150,7 +168,7 @@ enum Alphabet { kAlphabetLitLen, kAlphabetDistance, kAlphabetCodeLength };
 uint32_t SymbolEntry(Alphabet alphabet, uint32_t symbol) {
   switch (alphabet) {
     case kAlphabetLitLen:
-      if (symbol < 256) return MakeEntry(symbol, kLiteralFlag, 0);
+      if (symbol < 256) return MakeLiteralEntry(symbol);
       if (symbol == 256) return kEndOfBlockEntry;
       if (symbol <= 285) return MakeEntry(kLengthBase[symbol - 257], 0, kLengthExtra[symbol - 257]);
       return kNoCodeEntry;
@@ -182,6 +200,7 @@ struct Inflater {
   uint8_t* outEnd;
   // Tables.
   bool fixedTablesBuilt;
+  bool longLiteralRuns;  // the current block's length codes are long: literals come in long runs
   uint8_t lengths[kMaxCodeLengths];
   uint16_t counts[kMaxCodeBits + 1];
   uint32_t tables[kLitLenTableSize + kDistanceTableSize];  // literal/length table, then distance table
@@ -364,9 +383,8 @@ measured:
           }
           continue;
         }
-        for (uint32_t at = reversed; at < mainSize; at += 1u << length) {
-          table[at] = entry == kNoCodeEntry ? entry : WithCodeLength(entry, length);
-        }
+        const uint32_t coded = entry == kNoCodeEntry ? entry : WithCodeLength(entry, length);
+        for (uint32_t at = reversed; at < mainSize; at += 1u << length) table[at] = coded;
         continue;
       }
       const uint32_t prefix = reversed & mainMask;
@@ -383,6 +401,22 @@ measured:
         table[start + at] = entry == kNoCodeEntry ? entry : WithCodeLength(entry, subLength);
       }
     }
+  }
+}
+
+// Joins literals in the first level of a literal/length table: where the
+// lookup's bits hold a literal's code and, after it, a whole second literal's
+// code, the entry gives both. Goes from the top down, so that the entry of the
+// bits after the first code (a lower index) is still a single literal's.
+void PairLiterals(uint32_t* table, uint32_t tableBits) {
+  for (uint32_t at = (1u << tableBits); at-- > 0;) {
+    const uint32_t first = table[at];
+    if (!IsLiteral(first)) continue;
+    const uint32_t firstBits = EntryBits(first);
+    const uint32_t second = table[at >> firstBits];
+    if (!IsLiteral(second) || firstBits + EntryBits(second) > tableBits) continue;
+    table[at] = (first & 0x00FF0000u) | (EntryLiterals(second) << 24) | (2u << 8) | kLiteralFlag |
+                (firstBits + EntryBits(second));
   }
 }
 
@@ -421,10 +455,25 @@ void BuildFixedTables(Inflater* s) {
     lengths[symbol] = symbol < 144 ? 8 : symbol < 256 ? 9 : symbol < 280 ? 7 : 8;
   }
   BuildHuffmanTable(s->tables, kLitLenTableBits, lengths, s->counts, kLitLenSymbols, kFixedLitLenBits, kAlphabetLitLen);
+  PairLiterals(s->tables, kLitLenTableBits);
   for (uint32_t symbol = 0; symbol < kDistanceSymbols; ++symbol) lengths[symbol] = kFixedDistanceBits;
   BuildHuffmanTable(s->tables + kLitLenTableSize, kDistanceTableBits, lengths, s->counts, kDistanceSymbols,
                     kFixedDistanceBits, kAlphabetDistance);
   s->fixedTablesBuilt = true;
+  s->longLiteralRuns = false;
+}
+
+// Whether literals come in long runs between matches, from the code lengths
+// of the length symbols: a code of n bits stands for about one symbol in 2^n,
+// so the sum of 2^-n over them is about the share of matches among symbols.
+// Below one in 16, the block is mostly long runs of literals, as grainy
+// photographs give.
+bool HasLongLiteralRuns(const uint8_t* lengthCodeLengths, uint32_t count) {
+  uint32_t share = 0;  // in units of 2^-15
+  for (uint32_t i = 0; i < count; ++i) {
+    if (lengthCodeLengths[i] != 0) share += 1u << (kMaxCodeBits - lengthCodeLengths[i]);
+  }
+  return share < (1u << kMaxCodeBits) / 16;
 }
 
 // Reads a dynamic block's code lengths and builds its two tables.
@@ -472,9 +521,11 @@ bool ReadDynamicTables(Inflater* s) {
     filled += repeat;
   }
   BuildHuffmanTable(s->tables, kLitLenTableBits, lengths, s->counts, litLenCount, kMaxCodeBits, kAlphabetLitLen);
+  PairLiterals(s->tables, kLitLenTableBits);
   BuildHuffmanTable(s->tables + kLitLenTableSize, kDistanceTableBits, lengths + litLenCount, s->counts, hdist + 1,
                     kMaxCodeBits, kAlphabetDistance);
   s->fixedTablesBuilt = false;
+  s->longLiteralRuns = HasLongLiteralRuns(lengths + 257, litLenCount - 257);
   return true;
 }
 
@@ -579,9 +630,22 @@ inline void CopyMatch(uint8_t* out, uint32_t distance, uint32_t length, const ui
 constexpr uint32_t kMaxMatchLength = 258;
 // Bytes one step of the fast loop may read from the chunk (at most three
 // refills, and one more before the first step) and write to the output (two
-// literals and a match with its slack).
+// literal entries and a match with its slack).
 constexpr uint32_t kFastInputRoom = 4 * kWordBytes;
-constexpr uint32_t kFastOutputRoom = 2 + kMaxMatchLength + kCopySlack;
+constexpr uint32_t kFastOutputRoom = 2 * kMaxLiteralsPerEntry + kMaxMatchLength + kCopySlack;
+
+// Writes a literal entry's literals where the fast loop has room: both bytes
+// always, the output going on past as many as the entry holds.
+inline uint8_t* PutLiterals(uint8_t* out, uint32_t entry) {
+  const uint16_t literals = static_cast<uint16_t>(EntryLiterals(entry));
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  out[0] = static_cast<uint8_t>(literals);
+  out[1] = static_cast<uint8_t>(literals >> 8);
+#else
+  std::memcpy(out, &literals, 2);
+#endif
+  return out + EntryLiteralCount(entry);
+}
 
 // A distance entry's code and extra bits, when the buffer holds them all:
 // consumed, and the distance given.
@@ -632,7 +696,7 @@ static_assert(kWideBuffer, "a 64-bit refill holds three codes or a whole match")
 // so that a step neither checks a refill nor a write. A refill holds up to
 // three literals, or a literal and a whole match.
 FastResult DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* nextLimit,
-                           const uint8_t* outLimit, BlockState& state) {
+                           const uint8_t* outLimit, bool, BlockState& state) {
   BitWord buffer = state.buffer;
   uint32_t count = state.count;
   const uint8_t* next = state.next;
@@ -644,20 +708,20 @@ FastResult DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, cons
     BitWord before = buffer;
     Consume(entry, buffer, count);
     if (IsLiteral(entry)) {
-      *out++ = static_cast<uint8_t>(EntryValue(entry));
-      // A second literal fits in the bits left, which is most of a photo's stream.
+      out = PutLiterals(out, entry);
+      // A second literal entry fits in the bits left, which is most of a photo's stream.
       entry = LookUp(tables, kLitLenTableBits, buffer, count);
       before = buffer;
       Consume(entry, buffer, count);
       if (IsLiteral(entry)) {
-        *out++ = static_cast<uint8_t>(EntryValue(entry));
-        // Two literals took at most 30 of the 56 bits: a third code and
+        out = PutLiterals(out, entry);
+        // Two literal entries took at most 30 of the 56 bits: a third code and
         // its extra bits always fit.
         entry = LookUp(tables, kLitLenTableBits, buffer, count);
         before = buffer;
         Consume(entry, buffer, count);
         if (IsLiteral(entry)) {
-          *out++ = static_cast<uint8_t>(EntryValue(entry));
+          out = PutLiterals(out, entry);
           continue;
         }
       }
@@ -698,6 +762,49 @@ inline uint32_t SecondLevel(const uint32_t* table, uint32_t tableBits, uint32_t 
   return table[EntryValue(entry) + (buffer & LowBits(EntryBits(entry)))];
 }
 
+// The 32-bit loops keep the count loosely: its low 5 bits are the count, and
+// a consumed entry is subtracted whole (its bits above the count's are only
+// carried along), which saves a mask, and on 32-bit x86 the register it
+// needs. A refill then advances by the bytes the low bits lack.
+inline void ConsumeLoosely(uint32_t entry, BitWord& buffer, uint32_t& count) {
+  buffer >>= entry & (kWordBits - 1);
+  count -= entry;
+}
+inline void RefillLoosely(BitWord& buffer, uint32_t& count, const uint8_t*& next) {
+  buffer |= LoadLittleWord(next) << (count & (kWordBits - 1));
+  next += (kWordBytes - 1) - ((count >> 3) & (kWordBytes - 1));
+  count |= kRefilledBits;
+}
+
+// Decodes literals from `entry` on, the state refilled, while the fast loop
+// has room; gives the first entry that is not a literal, or a literal when
+// the room ended. A function of its own, so that on 32-bit x86 the buffer,
+// its count, the input and the output stay in registers: this loop is most
+// of a photograph's stream.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+uint32_t
+DecodeLiterals(const uint32_t* tables, uint32_t entry, const uint8_t* nextLimit, const uint8_t* outLimit,
+               BlockState& state) {
+  BitWord buffer = state.buffer;
+  uint32_t count = state.count;
+  const uint8_t* next = state.next;
+  uint8_t* out = state.out;
+  // One test of the room: each step writes at least one byte and takes at
+  // most two from the chunk (a code of up to 15 bits from at least 24).
+  const uint32_t inputSteps = uint32_t(nextLimit - next) / 2;
+  const uint8_t* const stop = out + (inputSteps < uint32_t(outLimit - out) ? inputSteps : uint32_t(outLimit - out));
+  do {
+    ConsumeLoosely(entry, buffer, count);
+    out = PutLiterals(out, entry);
+    entry = tables[buffer & LowBits(kLitLenTableBits)];
+    RefillLoosely(buffer, count, next);
+  } while (IsLiteral(entry) && out <= stop);
+  state = BlockState{buffer, count, next, out};  // the count still loose, as the caller keeps it
+  return entry;
+}
+
 // The fast loop for a 32-bit buffer, same contract as the 64-bit one. A
 // refill holds one code with its extra bits, so each step is a literal, or a
 // length, a refill and a distance. What keeps it close to the 64-bit loop:
@@ -711,7 +818,7 @@ __attribute__((noinline))
 #endif
 FastResult
 DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* nextLimit, const uint8_t* outLimit,
-                BlockState& state) {
+                bool longLiteralRuns, BlockState& state) {
   const uint32_t* const distanceTable = tables + kLitLenTableSize;
   BitWord buffer = state.buffer;
   uint32_t count = state.count;
@@ -722,17 +829,28 @@ DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* 
   static_assert(kWordBits - kMaxCodeBits >= kLitLenTableBits, "a literal/length index follows a literal");
 
   // Each step starts refilled, with the first-level entry of the next code.
-  RefillFromWord(buffer, count, next);
+  RefillLoosely(buffer, count, next);
   uint32_t entry = tables[buffer & LowBits(kLitLenTableBits)];
   do {
     if (IsSubtable(entry)) entry = SecondLevel(tables, kLitLenTableBits, entry, buffer, count);
     BitWord before = buffer;
-    Consume(entry, buffer, count);
+    ConsumeLoosely(entry, buffer, count);
     if (IsLiteral(entry)) {
-      *out++ = static_cast<uint8_t>(EntryValue(entry));
+      // One here, and in a block of long runs the rest of the run in its own
+      // loop; where runs between matches are short, the call would cost more
+      // than it saves.
+      out = PutLiterals(out, entry);
       entry = tables[buffer & LowBits(kLitLenTableBits)];
-      RefillFromWord(buffer, count, next);
-      continue;
+      RefillLoosely(buffer, count, next);
+      if (longLiteralRuns && IsLiteral(entry) && next <= nextLimit && out <= outLimit) {
+        state = BlockState{buffer, count, next, out};
+        entry = DecodeLiterals(tables, entry, nextLimit, outLimit, state);
+        buffer = state.buffer;
+        count = state.count;
+        next = state.next;
+        out = state.out;
+      }
+      continue;  // the room is tested again
     }
     if (IsException(entry)) {
       // The end of the block, or no code, or an unused length symbol.
@@ -741,30 +859,30 @@ DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* 
     }
     const uint32_t length = __builtin_expect(IsWhole(entry), 1) ? EntryValue(entry) : MatchValue(entry, before);
     entry = distanceTable[buffer & LowBits(kDistanceTableBits)];
-    RefillFromWord(buffer, count, next);
+    RefillLoosely(buffer, count, next);
     if (IsSubtable(entry)) entry = SecondLevel(distanceTable, kDistanceTableBits, entry, buffer, count);
     if (IsException(entry)) {  // no code, or distance 30 or 31
       result = kFastDamaged;
       break;
     }
     uint32_t distance = 0;
-    if (HoldsDistance(entry, count)) {
+    if (HoldsDistance(entry, count & (kWordBits - 1))) {
       distance = TakeDistance(entry, buffer, count);
     } else {
       TakeDistanceCode(entry, buffer, count);
-      RefillFromWord(buffer, count, next);
+      RefillLoosely(buffer, count, next);
       distance = TakeDistanceExtra(entry, buffer, count);
     }
     if (distance > uint32_t(out - outStart)) {
       result = kFastDamaged;
       break;
     }
-    RefillFromWord(buffer, count, next);
+    RefillLoosely(buffer, count, next);
     entry = tables[buffer & LowBits(kLitLenTableBits)];
     CopyMatchWords(out, distance, length);
     out += length;
   } while (next <= nextLimit && out <= outLimit);
-  state = BlockState{buffer, count, next, out};
+  state = BlockState{buffer, count & (kWordBits - 1), next, out};
   return result;
 }
 #endif
@@ -805,8 +923,8 @@ bool DecodeHuffmanBlock(Inflater* s) {
     // 1. The fast loop, when a whole step has room.
     if (chunkEnd - state.next >= static_cast<ptrdiff_t>(kFastInputRoom) &&
         uint32_t(outEnd - state.out) >= kFastOutputRoom) {
-      const FastResult result =
-          DecodeFastSteps(s->tables, outStart, chunkEnd - kFastInputRoom, outEnd - kFastOutputRoom, state);
+      const FastResult result = DecodeFastSteps(s->tables, outStart, chunkEnd - kFastInputRoom,
+                                                outEnd - kFastOutputRoom, s->longLiteralRuns, state);
       if (result == kFastDamaged) return false;
       if (result == kFastEndOfBlock) break;
     }
@@ -820,8 +938,11 @@ bool DecodeHuffmanBlock(Inflater* s) {
     BitWord before = buffer;
     Consume(entry, buffer, count);
     if (IsLiteral(entry)) {
-      if (out == outEnd) return false;
-      *out++ = static_cast<uint8_t>(EntryValue(entry));
+      const uint32_t literals = EntryLiteralCount(entry);
+      if (uint32_t(outEnd - out) < literals) return false;
+      out[0] = static_cast<uint8_t>(EntryLiterals(entry));
+      if (literals == 2) out[1] = static_cast<uint8_t>(EntryLiterals(entry) >> 8);
+      out += literals;
       continue;
     }
     if (IsException(entry)) {
@@ -874,6 +995,7 @@ int PngInflate(PngDecoder* decoder) {
   s.out = decoder->rawData;
   s.outEnd = decoder->rawData + decoder->rawSize;
   s.fixedTablesBuilt = false;
+  s.longLiteralRuns = false;
 
   // zlib header: deflate, a window of at most 32 KiB, no preset dictionary.
   // The check value is not verified.

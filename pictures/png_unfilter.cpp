@@ -90,7 +90,7 @@ void UnfilterPaeth<1>(const uint8_t* in, const uint8_t* up, uint8_t* out, uint32
 // has too (a byte-wise copy into a wider variable would stall on store
 // forwarding).
 template <uint32_t Unit>
-inline __m128i LoadPixel(const uint8_t* bytes) {
+inline __m128i LoadPixelBytes(const uint8_t* bytes) {
   uint32_t low = 0;
   uint16_t high = 0;
   __m128i pixel;
@@ -110,12 +110,16 @@ inline __m128i LoadPixel(const uint8_t* bytes) {
       break;
     default: pixel = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes)); break;
   }
-  return _mm_unpacklo_epi8(pixel, _mm_setzero_si128());
+  return pixel;
 }
 
 template <uint32_t Unit>
-inline void StorePixel(uint8_t* bytes, __m128i pixel) {
-  const __m128i packed = _mm_packus_epi16(pixel, pixel);
+inline __m128i LoadPixel(const uint8_t* bytes) {
+  return _mm_unpacklo_epi8(LoadPixelBytes<Unit>(bytes), _mm_setzero_si128());
+}
+
+template <uint32_t Unit>
+inline void StorePixelBytes(uint8_t* bytes, __m128i packed) {
   if (Unit == 8) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes), packed);
     return;
@@ -134,6 +138,11 @@ inline void StorePixel(uint8_t* bytes, __m128i pixel) {
   }
 }
 
+template <uint32_t Unit>
+inline void StorePixel(uint8_t* bytes, __m128i pixel) {
+  StorePixelBytes<Unit>(bytes, _mm_packus_epi16(pixel, pixel));
+}
+
 inline __m128i AbsoluteLanes(__m128i value) {
   return _mm_max_epi16(value, _mm_sub_epi16(_mm_setzero_si128(), value));
 }
@@ -146,9 +155,27 @@ inline __m128i ByteLanes(__m128i value) {
   return _mm_and_si128(value, _mm_set1_epi16(0xFF));
 }
 
-enum PixelFilter { kPixelSub, kPixelAverage, kPixelPaeth };
+// Average over whole pixels in byte lanes, where the sums wrap by
+// themselves. The mean rounded down is the complement of the rounding-up mean
+// (pavgb) of the complements, and the complement of a sum is the complement of
+// one term less the other: so the complement of each reconstructed pixel is
+// the rounding-up mean of the complements of left and up, less the filtered
+// bytes. Kept in that form, a pixel waits on the one before it for two
+// instructions instead of four.
+template <uint32_t Unit>
+void UnfilterAveragePixels(const uint8_t* in, const uint8_t* up, uint8_t* out, uint32_t count) {
+  const __m128i ones = _mm_set1_epi8(-1);
+  __m128i notLeft = ones;  // the first pixel's left is 0
+  for (uint32_t i = 0; i + Unit <= count; i += Unit) {
+    const __m128i notAbove = _mm_xor_si128(LoadPixelBytes<Unit>(up + i), ones);
+    notLeft = _mm_sub_epi8(_mm_avg_epu8(notLeft, notAbove), LoadPixelBytes<Unit>(in + i));
+    StorePixelBytes<Unit>(out + i, _mm_xor_si128(notLeft, ones));
+  }
+}
 
-// Sub, Average and Paeth over whole pixels, after the first, whose left is 0.
+enum PixelFilter { kPixelSub, kPixelPaeth };
+
+// Sub and Paeth over whole pixels, after the first, whose left is 0.
 template <uint32_t Unit, PixelFilter Filter>
 void UnfilterPixels(const uint8_t* in, const uint8_t* up, uint8_t* out, uint32_t count) {
   __m128i left = _mm_setzero_si128();
@@ -158,9 +185,6 @@ void UnfilterPixels(const uint8_t* in, const uint8_t* up, uint8_t* out, uint32_t
     const __m128i filtered = LoadPixel<Unit>(in + i);
     if (Filter == kPixelSub) {
       left = ByteLanes(_mm_add_epi16(filtered, left));
-    } else if (Filter == kPixelAverage) {
-      const __m128i above = LoadPixel<Unit>(up + i);
-      left = ByteLanes(_mm_add_epi16(filtered, _mm_srli_epi16(_mm_add_epi16(left, above), 1)));
     } else {
       const __m128i above = LoadPixel<Unit>(up + i);
       const __m128i toLeft = _mm_sub_epi16(above, upperLeft);  // p - a = b - c
@@ -185,7 +209,7 @@ bool UnfilterWithUnit(uint32_t filterType, const uint8_t* in, const uint8_t* up,
   // Rows are whole pixels for units of 2 bytes and more.
   if (Unit >= 3 && up != nullptr && (filterType == 3 || filterType == 4)) {
     if (filterType == 3) {
-      UnfilterPixels<Unit, kPixelAverage>(in, up, out, count);
+      UnfilterAveragePixels<Unit>(in, up, out, count);
     } else {
       UnfilterPixels<Unit, kPixelPaeth>(in, up, out, count);
     }

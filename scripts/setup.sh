@@ -11,7 +11,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   libpng-dev libspng-dev libstb-dev liblodepng-dev libdeflate-dev zlib1g-dev pkg-config
   g++-multilib libpng-dev:i386 libspng-dev:i386 libstb-dev:i386 liblodepng-dev:i386 libdeflate-dev:i386 zlib1g-dev:i386
-  ncompress
+  ncompress pngcheck
 )
 
 sudo_cmd=()

@@ -388,25 +388,51 @@ TEST(PngInflate, LongStreamSplitIntoManySmallChunks) {
   EXPECT_EQ(expected, d.raw);
 }
 
+// The file of a stream split into IDAT chunks of 1 to `longest` bytes.
+Bytes InChunks(const Bytes& header, const Bytes& stream, std::mt19937& random, uint32_t longest) {
+  Bytes file = Signature();
+  Append(file, Chunk("IHDR", header));
+  for (size_t at = 0; at < stream.size();) {
+    const size_t n = std::min<size_t>(1 + random() % longest, stream.size() - at);
+    Append(file, Chunk("IDAT", Bytes(stream.begin() + at, stream.begin() + at + n)));
+    at += n;
+  }
+  Append(file, Chunk("IEND", {}));
+  return file;
+}
+
 // A long stream in one IDAT chunk, so that most of it runs through the fast
 // loop: literals and matches of every length and distance, first with the
 // fixed codes, then with dynamic codes up to 15 bits whose longest ones go
 // past the first-level tables and, with 13 extra bits, past what one 32-bit
 // refill holds. Lengths and distances whose extra bits fit a first-level
-// lookup, and those that do not, are both met many times.
+// lookup, and those that do not, are both met many times. The third code
+// gives most literals 4 to 6 bits, as photographs have them: one lookup then
+// often holds two literals (and sometimes only one, the second's code
+// running past the lookup), literals come in runs between matches, and the
+// literals of 12 bits go past the first level. It ends with a long run of
+// literals of 9 bits, the longest of the first level: the most input for
+// each byte written. That stream is decoded again from chunks of 1 to 400
+// bytes, so that the careful steps meet lookups of two literals at every
+// offset, and the fast loop's runs of literals end where the room before a
+// chunk's end does.
 TEST(PngInflate, EveryLengthAndDistanceThroughTheFastLoop) {
-  // Dynamic code lengths: literals 9 bits; lengths 6 to 15 bits, the end of
-  // the block 15; distances 4 to 15 bits, the two farthest 15.
-  std::vector<int> litLen(286, 9);
-  litLen[256] = 15;
+  enum Codes { kFixedCodes, kLongCodes, kShortLiterals };
+  // Long codes: literals 9 bits; lengths 6 to 15 bits, the end of the block
+  // 15; distances 4 to 15 bits, the two farthest 15.
+  std::vector<int> longLitLen(286, 9);
+  longLitLen[256] = 15;
   for (int symbol = 257; symbol < 286; ++symbol) {
-    litLen[symbol] = symbol < 265 ? 6 : symbol < 273 ? 7 : symbol < 281 ? 10 : symbol < 285 ? 14 : 15;
+    longLitLen[symbol] = symbol < 265 ? 6 : symbol < 273 ? 7 : symbol < 281 ? 10 : symbol < 285 ? 14 : 15;
   }
+  // Short literals: 0-7 of 4 bits, 8-15 of 5, 16-23 of 6, 24-31 of 8, 32-47
+  // of 9; every other symbol 12 bits.
+  std::vector<int> shortLitLen(286, 12);
+  for (int symbol = 0; symbol < 48; ++symbol) shortLitLen[symbol] = symbol < 24 ? 4 + symbol / 8 : 8 + symbol / 32;
   std::vector<int> distance(30);
   for (int symbol = 0; symbol < 30; ++symbol) {
     distance[symbol] = symbol < 8 ? 4 : symbol < 16 ? 6 : symbol < 24 ? 9 : symbol < 28 ? 12 : 15;
   }
-  const std::vector<uint32_t> litLenCodes = CanonicalCodes(litLen);
   const std::vector<uint32_t> distanceCodes = CanonicalCodes(distance);
 
   static const uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
@@ -415,8 +441,12 @@ TEST(PngInflate, EveryLengthAndDistanceThroughTheFastLoop) {
                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
   const uint32_t width = 2047, height = 160;
   const size_t rawSize = size_t(width + 1) * height;
-  for (const bool fixed : {true, false}) {
-    std::mt19937 random(fixed ? 7 : 8);
+  for (const Codes codes : {kFixedCodes, kLongCodes, kShortLiterals}) {
+    const bool fixed = codes == kFixedCodes;
+    const char* const what = fixed ? "fixed codes" : codes == kLongCodes ? "long codes" : "short literals";
+    const std::vector<int>& litLen = codes == kShortLiterals ? shortLitLen : longLitLen;
+    const std::vector<uint32_t> litLenCodes = CanonicalCodes(litLen);
+    std::mt19937 random(7 + codes);
     Bytes expected;
     BitWriter bits;
     if (fixed) {
@@ -427,6 +457,8 @@ TEST(PngInflate, EveryLengthAndDistanceThroughTheFastLoop) {
       lengths.insert(lengths.end(), distance.begin(), distance.end());
       DynamicHeader(bits, true, 286, 30, Plain(lengths));
     }
+    // Short literals: one step in eight a match, and the last 5000 bytes literals only.
+    const bool matchesOften = codes != kShortLiterals;
     auto symbol = [&](uint32_t value) {
       if (fixed) {
         bits.FixedSymbol(value);
@@ -437,7 +469,8 @@ TEST(PngInflate, EveryLengthAndDistanceThroughTheFastLoop) {
     uint32_t longestDistance = 0;
     while (expected.size() < rawSize) {
       const size_t room = rawSize - expected.size();
-      if (expected.size() >= 4 && room > 258 && random() % 4 != 0) {
+      const bool match = matchesOften ? random() % 4 != 0 : room > 5000 && random() % 8 == 0;
+      if (expected.size() >= 4 && room > 258 && match) {
         // Lengths spread over every symbol; distances over every symbol as
         // far back as the data goes.
         const int lengthSymbol = random() % 29;
@@ -459,16 +492,67 @@ TEST(PngInflate, EveryLengthAndDistanceThroughTheFastLoop) {
         for (uint32_t i = 0; i < length; ++i) expected.push_back(expected[expected.size() - back]);
         longestDistance = std::max(longestDistance, back);
       } else {
-        const uint8_t literal = static_cast<uint8_t>(random());
+        const bool common = codes == kShortLiterals && random() % 8 != 0;
+        const bool last = codes == kShortLiterals && room <= 5000;
+        const uint8_t literal = static_cast<uint8_t>(last ? 32 + random() % 16 : common ? random() % 32 : random());
         symbol(literal);
         expected.push_back(literal);
       }
     }
     symbol(256);
     ASSERT_GT(longestDistance, 24577u) << "the farthest distance symbol was met";
-    const Decoded d = DecodeRaw(Image(GreyHeader(width, height), Zlib(bits.Finish(), expected)));
-    ASSERT_TRUE(d.ok) << (fixed ? "fixed codes" : "dynamic codes");
-    EXPECT_TRUE(expected == d.raw) << (fixed ? "fixed codes" : "dynamic codes");
+    const Bytes stream = Zlib(bits.Finish(), expected);
+    const Decoded d = DecodeRaw(Image(GreyHeader(width, height), stream));
+    ASSERT_TRUE(d.ok) << what;
+    EXPECT_TRUE(expected == d.raw) << what;
+    if (codes == kShortLiterals) {
+      const Decoded split = DecodeRaw(InChunks(GreyHeader(width, height), stream, random, 400));
+      ASSERT_TRUE(split.ok) << what << " in chunks";
+      EXPECT_TRUE(expected == split.raw) << what << " in chunks";
+    }
+  }
+}
+
+// Literals that one lookup gives two at a time, up to the image's last byte
+// and one past it. Literals 0 and 1 have 2 bits, 2 has 3; the end of the block
+// and lengths 3 and 4 have 3 bits; one distance code, distance 1.
+TEST(PngInflate, TwoLiteralsOfOneLookupAtTheImagesEnd) {
+  std::vector<int> lengths(259, 0);
+  lengths[0] = 2, lengths[1] = 2, lengths[2] = 3, lengths[256] = 3, lengths[257] = 3, lengths[258] = 3;
+  const std::vector<uint32_t> codes = CanonicalCodes(lengths);
+  lengths.push_back(1);
+  const struct {
+    const char* what;
+    std::vector<int> symbols;  // 258: a match of 4 at distance 1
+    bool ok;
+  } cases[] = {
+      {"eight literals", {2, 0, 1, 2, 0, 1, 2, 0}, true},
+      {"nine literals", {2, 0, 1, 2, 0, 1, 2, 0, 1}, false},
+      {"a match, then three literals", {2, 258, 0, 1, 2}, true},
+      // The last lookup holds two literals for the one byte left.
+      {"a match, then four literals", {2, 258, 0, 1, 2, 0}, false},
+  };
+  for (const auto& c : cases) {
+    BitWriter bits;
+    DynamicHeader(bits, true, 259, 1, Plain(lengths));
+    Bytes expected;
+    for (int symbol : c.symbols) {
+      bits.Code(codes[symbol], lengths[symbol]);
+      if (symbol == 258) {
+        bits.Code(0, 1);
+        expected.insert(expected.end(), 4, expected.back());
+      } else {
+        expected.push_back(static_cast<uint8_t>(symbol));
+      }
+    }
+    bits.Code(codes[256], 3);
+    const Decoded d = DecodeRaw(Image(GreyHeader(3, 2), Zlib(bits.Finish(), expected)));
+    EXPECT_EQ(c.ok, d.ok) << c.what;
+    if (c.ok) {
+      EXPECT_EQ(expected, d.raw) << c.what;
+    } else {
+      EXPECT_EQ(kPngErrorDamaged, d.errorCode) << c.what;
+    }
   }
 }
 

@@ -447,6 +447,19 @@ void Run(const std::vector<std::string>& w) {
     EnumWindows(CollectAnyTopLevel, reinterpret_cast<LPARAM>(&search));
     for (HWND window : search.found) Reply("window " + Describe(window));
     Reply("ok");
+  } else if (verb == "foreground") {
+    HWND front = GetForegroundWindow();
+    DWORD owner = 0;
+    GetWindowThreadProcessId(front, &owner);
+    Reply("ok " + std::to_string(owner) + " " + Describe(front));
+  } else if (verb == "cover") {
+    // A window of the probe's own, put in front of every other, so that a
+    // test can see another program take the foreground from it.
+    static HWND cover = CreateWindowExA(WS_EX_TOPMOST, "Static", "cover", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
+                                        nullptr, nullptr, nullptr, nullptr);
+    SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    SetForegroundWindow(cover);
+    Reply("ok " + Describe(cover));
   } else if (verb == "kill") {
     TerminateProcess(player.hProcess, 99);
     Reply("ok");

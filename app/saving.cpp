@@ -154,11 +154,12 @@ void TellAnswersAtStart(HWND owner, const AnswersResult& result) {
   AnswersName beside;
   AnswersBesideName(result.file, beside);
   char text[2048];
-  if (result.fault != AnswersFault::kNone) {
-    std::snprintf(text, sizeof text, kUnread, result.file, Cause(result, cause), beside);
-    if (result.answersFromBeside > 0) std::strncat(text, kUnreadWithBeside, sizeof text - std::strlen(text) - 1);
-  } else {
+  if (result.fault == AnswersFault::kNone) {  // nothing is wrong: answers came back from beside
     std::snprintf(text, sizeof text, kFromBeside, result.file, beside, result.file, beside);
+    MessageBoxA(owner, text, kCaption, MB_OK | MB_ICONINFORMATION);
+    return;
   }
+  std::snprintf(text, sizeof text, kUnread, result.file, Cause(result, cause), beside);
+  if (result.answersFromBeside > 0) std::strncat(text, kUnreadWithBeside, sizeof text - std::strlen(text) - 1);
   MessageBoxA(owner, text, kCaption, MB_OK | MB_ICONWARNING);
 }

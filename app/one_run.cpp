@@ -87,12 +87,22 @@ void TellAlreadyOpen() {
 void AnswersClaimName(const char* name, char (&claim)[MAX_PATH]) {
   claim[0] = '\0';
   char full[2 * MAX_PATH];
-  const DWORD length = GetFullPathNameA(name, sizeof full, full, nullptr);
-  if (length == 0 || length >= sizeof full) return;
-  // One file has one long name, whichever spelling the current directory used.
+  char* filePart = nullptr;
+  const DWORD length = GetFullPathNameA(name, sizeof full, full, &filePart);
+  if (length == 0 || length >= sizeof full || filePart == nullptr) return;
+  // One folder has one long name, whichever spelling (a short 8.3 name, say)
+  // the current directory was given in; the file itself need not exist yet.
+  char folder[2 * MAX_PATH];
+  const size_t folderLength = static_cast<size_t>(filePart - full);
+  std::memcpy(folder, full, folderLength);
+  folder[folderLength] = '\0';
   char longer[2 * MAX_PATH];
-  const DWORD longLength = GetLongPathNameA(full, longer, sizeof longer);
-  if (longLength != 0 && longLength < sizeof longer) std::memcpy(full, longer, longLength + 1);
+  const DWORD longLength = GetLongPathNameA(folder, longer, sizeof longer);
+  if (longLength != 0 && longLength + 1 + std::strlen(filePart) < sizeof longer) {
+    if (longer[longLength - 1] != '\\') std::strcat(longer, "\\");
+    std::strcat(longer, filePart);
+    std::strcpy(full, longer);
+  }
   CharUpperBuffA(full, static_cast<DWORD>(std::strlen(full)));
   for (char* c = full; *c != '\0'; ++c) {
     if (*c == '\\') *c = '/';

@@ -136,6 +136,10 @@ class Probe:
         """Opens a file without sharing and keeps it open, as another program can."""
         self.ask("hold", hexlify(windows_path(path).encode()))
 
+    def short_path(self, windows_name):
+        """The 8.3 spelling of an existing Windows path."""
+        return unhex(self.ask("short-path", hexlify(windows_name.encode()))[1][0]).decode("cp1252")
+
     def foreground(self):
         """(process id, Window) of the window in the foreground, whichever program's."""
         words = self.ask("foreground")[1]

@@ -447,6 +447,10 @@ void Run(const std::vector<std::string>& w) {
     EnumWindows(CollectAnyTopLevel, reinterpret_cast<LPARAM>(&search));
     for (HWND window : search.found) Reply("window " + Describe(window));
     Reply("ok");
+  } else if (verb == "short-path") {
+    char shortPath[MAX_PATH] = {};
+    const DWORD length = GetShortPathNameA(Unhex(arg(1)).c_str(), shortPath, sizeof shortPath);
+    Reply(length != 0 && length < sizeof shortPath ? "ok " + Hex(shortPath) : "err short-path");
   } else if (verb == "foreground") {
     HWND front = GetForegroundWindow();
     DWORD owner = 0;

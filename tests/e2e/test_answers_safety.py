@@ -227,14 +227,14 @@ class AnswersSafety(PanelTest):
         second = Probe(self.probe_exe)
         self.addCleanup(second.close)
         program = self.directory / os.path.basename(self.player)
-        # Started again from the same folder, spelt in capitals the second
-        # time: one folder, one answers file, whatever the spelling.
-        for directory_spelling in (str(self.directory), str(self.directory).upper()):
-            with self.subTest(directory=directory_spelling):
+        # Started again from the same folder, spelt as the first run's, in
+        # capitals, and by its short name: one folder, one answers file.
+        folder = windows_path(self.directory)
+        for spelling in (folder, folder.upper(), second.short_path(folder)):
+            with self.subTest(directory=spelling):
                 cover = second.cover()
                 self.assertEqual(cover.handle, second.foreground()[1].handle)
-                second.ask("launch", windows_path(directory_spelling).encode().hex(),
-                           windows_path(program).encode().hex())
+                second.ask("launch", spelling.encode("cp1252").hex(), windows_path(program).encode().hex())
                 self.assertEqual(0, second.wait_exit(10000), "the second start ends by itself")
                 players = second.windows_any("WindowsApp")
                 self.assertEqual([self.main.handle], [w.handle for w in players], "one window of the quiz")

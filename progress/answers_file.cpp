@@ -214,16 +214,7 @@ AnswersResult SaveAnswers(QuizDocument& document) {
   AnswersFileName(name);
   CopyName(name, result.file);
   TextSlot fromFile[kMaxQuestions];
-  if (keepUnreadFile) {
-    const ReadOutcome read = ReadAnswersFile(name, fromFile, document.questionCount);
-    if (read.state != ReadState::kUnreadable) {
-      FillEmptySlots(document, fromFile, result);
-      keepUnreadFile = false;
-    } else {
-      AnswersBesideName(name, result.file);
-      result.besideUnreadFile = true;
-    }
-  }
+  // The file beside first: its answers are newer than the answers file's.
   AnswersName beside;
   AnswersBesideName(name, beside);
   if (besideFileUnread) {
@@ -232,6 +223,16 @@ AnswersResult SaveAnswers(QuizDocument& document) {
       if (read.state == ReadState::kRead) FillEmptySlots(document, fromFile, result);
       besideFileUnread = false;
       besideFileToRemove = read.state != ReadState::kAbsent;
+    }
+  }
+  if (keepUnreadFile) {
+    const ReadOutcome read = ReadAnswersFile(name, fromFile, document.questionCount);
+    if (read.state != ReadState::kUnreadable) {
+      FillEmptySlots(document, fromFile, result);
+      keepUnreadFile = false;
+    } else {
+      AnswersBesideName(name, result.file);
+      result.besideUnreadFile = true;
     }
   }
   WriteAnswersFile(result.file, document, result);

@@ -96,18 +96,21 @@ void FitCloseQuestionText(HWND dialog, const char* text) {
                SWP_NOMOVE | SWP_NOZORDER);
 }
 
+INT_PTR OnCloseQuestionInit(HWND dialog, const char* text) {
+  SetDlgItemTextA(dialog, IDC_CLOSE_QUESTION_TEXT, text);
+  SendDlgItemMessageA(dialog, IDC_CLOSE_QUESTION_ICON, STM_SETICON,
+                      reinterpret_cast<WPARAM>(LoadIconA(nullptr, IDI_WARNING)), 0);
+  FitCloseQuestionText(dialog, text);
+  MessageBeep(MB_ICONWARNING);  // as a warning message box does
+  return TRUE;
+}
+
 // The close question: "Réessayer" (IDYES), "Quitter sans enregistrer"
 // (IDNO), "Revenir au quiz" (IDCANCEL, also Escape and the close box). The
 // text comes as the dialog's parameter.
 INT_PTR CALLBACK CloseQuestionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG:
-      SetDlgItemTextA(dialog, IDC_CLOSE_QUESTION_TEXT, reinterpret_cast<const char*>(lParam));
-      SendDlgItemMessageA(dialog, IDC_CLOSE_QUESTION_ICON, STM_SETICON,
-                          reinterpret_cast<WPARAM>(LoadIconA(nullptr, IDI_WARNING)), 0);
-      FitCloseQuestionText(dialog, reinterpret_cast<const char*>(lParam));
-      MessageBeep(MB_ICONWARNING);  // as a warning message box does
-      return TRUE;
+    case WM_INITDIALOG: return OnCloseQuestionInit(dialog, reinterpret_cast<const char*>(lParam));
     case WM_COMMAND:
       if (LOWORD(wParam) == IDYES || LOWORD(wParam) == IDNO || LOWORD(wParam) == IDCANCEL) {
         EndDialog(dialog, LOWORD(wParam));

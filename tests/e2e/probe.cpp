@@ -59,7 +59,9 @@ std::string WindowText(HWND window) {
 // screen rectangle, client size, client origin on screen, visibility and text.
 std::string Describe(HWND window) {
   char className[256] = {};
-  GetClassNameA(window, className, sizeof className);
+  // A window destroyed since it was found has no class any more: "-" keeps
+  // the line's words in place.
+  if (GetClassNameA(window, className, sizeof className) == 0) std::strcpy(className, "-");
   RECT outer = {};
   GetWindowRect(window, &outer);
   RECT client = {};

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/globals.h"
+#include "app/one_run.h"
 #include "app/saving.h"
 #include "progress/answers_file.h"
 #include "quiz/quiz_document.h"
@@ -29,6 +30,7 @@ LRESULT OnCreate(HWND window) {
 LRESULT OnClose(HWND window) {
   StoreCurrentAnswer(*quizDocument, questionPanelWindow, currentQuestion);
   if (!SaveAnswersBeforeClosing(window)) return 0;
+  PublishClosing();
   PostQuitMessage(0);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/header_panel.h"
 #include "app/main_window.h"
+#include "app/one_run.h"
 #include "app/question_panel.h"
 #include "quiz/load_quiz.h"
 #include "quiz/quiz_document.h"
@@ -54,12 +55,16 @@ bool CreateWindows(HINSTANCE instance) {
   LayOutMainWindow(mainWindow);  // the panels exist now: give them their places before showing
   ShowWindow(mainWindow, SW_SHOWNORMAL);
   ShowWindow(questionPanelWindow, SW_SHOWNORMAL);
+  PublishMainWindow(mainWindow);  // a later start of this quiz here brings it forward
   return true;
 }
 
 }  // namespace
 
 int StartPlayer(HINSTANCE instance) {
+  // Another run of this quiz that writes the same answers file: it was
+  // brought forward instead, and this start ends here.
+  if (!ClaimAnswersFile()) return 0;
   if (!RegisterMainWindowClass(instance)) {
     Complain(kMainWindowFailed);
     return 0;
@@ -89,4 +94,5 @@ void StopPlayer() {
   mainBrush = nullptr;
   delete quizDocument;
   quizDocument = nullptr;
+  ReleaseAnswersFile();
 }

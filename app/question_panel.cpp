@@ -21,10 +21,11 @@ namespace {
 // EM_SETSEL's end for "the whole answer": every answer that fits a slot.
 constexpr int kAnswerSelectionEnd = 260;
 // Posted to the panel once it starts when the answers file could not be read,
-// so that the player is told over the quiz's window, once it is on screen.
-constexpr UINT WM_APP_ANSWERS_UNREAD = WM_APP + 1;
-// What the failed read was, until the message above is shown.
-AnswersResult unreadAnswers;
+// or answers saved beside it were taken back, so that the player is told over
+// the quiz's window, once it is on screen.
+constexpr UINT WM_APP_ANSWERS_TOLD = WM_APP + 1;
+// What the start's read was, until the message above is shown.
+AnswersResult answersAtStart;
 
 constexpr ControlEntry kPicture = {
     IDC_PICTURE,      "STATIC",         WS_CHILD | WS_VISIBLE | WS_BORDER | SS_BITMAP | SS_CENTERIMAGE, 5, 5,
@@ -67,9 +68,9 @@ void CreatePictureList(HWND panel) {
 
 INT_PTR OnInitDialog(HWND panel) {
   const AnswersResult loaded = LoadAnswers(*quizDocument);
-  if (loaded.fault != AnswersFault::kNone) {
-    unreadAnswers = loaded;
-    PostMessageA(panel, WM_APP_ANSWERS_UNREAD, 0, 0);
+  if (HasAnswersToTell(loaded)) {
+    answersAtStart = loaded;
+    PostMessageA(panel, WM_APP_ANSWERS_TOLD, 0, 0);
   }
   CreateControl(panel, kPicture, nullptr);
   CreateControl(panel, kPrevButton, "<--");
@@ -159,7 +160,7 @@ INT_PTR CALLBACK QuestionPanelProc(HWND panel, UINT message, WPARAM wParam, LPAR
     case WM_COMMAND: return OnCommand(panel, wParam);
     case WM_CTLCOLORSTATIC: return OnStaticColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_CTLCOLORDLG: return reinterpret_cast<INT_PTR>(quizDocument->panelBrush);
-    case WM_APP_ANSWERS_UNREAD: TellUnreadAnswers(GetAncestor(panel, GA_ROOT), unreadAnswers); return TRUE;
+    case WM_APP_ANSWERS_TOLD: TellAnswersAtStart(GetAncestor(panel, GA_ROOT), answersAtStart); return TRUE;
     case WM_DESTROY: return OnDestroy(panel);
     default: return FALSE;
   }

@@ -13,6 +13,11 @@ void SaveAnswersAndTell(HWND owner);
 // saving or to go back to the quiz. True when the window may close.
 bool SaveAnswersBeforeClosing(HWND owner);
 
-// Start: the answers file exists but could not be read. Says so once, and
-// where the answers will go.
-void TellUnreadAnswers(HWND owner, const AnswersResult& result);
+// Start: says once what the start did not do as usual, if anything: the
+// answers file exists but could not be read (and where the answers will go),
+// or answers saved beside it were taken back (and that the file beside goes
+// at the next save).
+void TellAnswersAtStart(HWND owner, const AnswersResult& result);
+
+// Whether the start has something to tell (see TellAnswersAtStart).
+bool HasAnswersToTell(const AnswersResult& result);

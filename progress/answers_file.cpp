@@ -10,11 +10,20 @@ namespace {
 // The answers file existed at start but could not be read: it must not be
 // replaced by answers the player has not seen (see the header).
 bool keepUnreadFile = false;
-// The file beside the unread one has been read once this run, so that a file
-// left there by an earlier run is added to, never replaced.
-bool besideFileRead = false;
+// The file beside the answers file existed at start but could not be read:
+// each save reads it again until it can, so that its answers are added to,
+// never replaced.
+bool besideFileUnread = false;
+// The file beside the answers file holds answers that are in the table but
+// not yet in the answers file: it goes once a save has put them there.
+bool besideFileToRemove = false;
 
-enum class ReadState { kRead, kAbsent, kUnreadable };
+// kAbsent: no such file; kEmpty: a file of 0 bytes, no answers either.
+enum class ReadState { kRead, kAbsent, kEmpty, kUnreadable };
+
+// What ReadAnswersFile takes of a file: all of it, or only its lines ended by
+// CR LF (a save's temporary file that a crash cut short).
+enum class LinesTaken { kAll, kComplete };
 
 struct ReadOutcome {
   ReadState state;
@@ -45,8 +54,8 @@ DWORD FailureCode() {
 }
 
 // Reads `count` lines of the file `name` into `slots`. A missing or empty file
-// is absent and leaves every slot empty, as does one that cannot be read.
-ReadOutcome ReadAnswersFile(const char* name, TextSlot* slots, int count) {
+// leaves every slot empty, as does one that cannot be read.
+ReadOutcome ReadAnswersFile(const char* name, TextSlot* slots, int count, LinesTaken taken = LinesTaken::kAll) {
   HANDLE file =
       CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -66,16 +75,35 @@ ReadOutcome ReadAnswersFile(const char* name, TextSlot* slots, int count) {
   } else if (high != 0) {
     outcome = {ReadState::kUnreadable, ERROR_FILE_TOO_LARGE};
   } else if (size == 0) {  // an empty file cannot be mapped and means no answers, like a missing one
-    outcome = {ReadState::kAbsent, 0};
+    outcome = {ReadState::kEmpty, 0};
   } else {
     mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
     if (mapping != nullptr) content = static_cast<const unsigned char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
     if (content == nullptr) outcome = {ReadState::kUnreadable, FailureCode()};
   }
-  ParseAnswers(content, content != nullptr ? size : 0, slots, count);
+  size_t used = content != nullptr ? size : 0;
+  if (taken == LinesTaken::kComplete) used = CompleteLinesSize(content, used);
+  ParseAnswers(content, used, slots, count);
   if (content != nullptr) UnmapViewOfFile(content);
   if (mapping != nullptr) CloseHandle(mapping);
   CloseHandle(file);
+  return outcome;
+}
+
+// Reads the file `name` as ReadAnswersFile does, then removes the temporary
+// file of a save of it that was cut short (the program killed, the power
+// gone). When the file itself is missing, that leftover is the only copy of
+// the answers: its whole lines are read instead (the line the cut left
+// without its CR LF is dropped). When the file is there, it is whole and wins.
+ReadOutcome ReadAnswersOrLeftover(const char* name, TextSlot* slots, int count) {
+  ReadOutcome outcome = ReadAnswersFile(name, slots, count);
+  AnswersName leftover;
+  AnswersTemporaryName(name, leftover);
+  if (outcome.state == ReadState::kAbsent) {
+    const ReadOutcome fromLeftover = ReadAnswersFile(leftover, slots, count, LinesTaken::kComplete);
+    if (fromLeftover.state == ReadState::kRead) outcome = fromLeftover;
+  }
+  DeleteFileA(leftover);
   return outcome;
 }
 
@@ -159,20 +187,24 @@ AnswersResult LoadAnswers(QuizDocument& document) {
   TextSlot name;
   AnswersFileName(name);
   CopyName(name, result.file);
-  // A save that was cut short (the program killed, the power gone) leaves its
-  // temporary file; the answers file itself is whole, so the leftover goes.
-  AnswersName leftover;
-  AnswersTemporaryName(name, leftover);
-  DeleteFileA(leftover);
+  const int count = document.questionCount < kMaxQuestions ? document.questionCount : kMaxQuestions;
+  const ReadOutcome read = ReadAnswersOrLeftover(name, document.typedAnswers, count);
+  keepUnreadFile = read.state == ReadState::kUnreadable;
+  if (keepUnreadFile) Fail(result, read.error);
+
+  // Answers saved beside the file by an earlier run are newer than the file's:
+  // each one there replaces the file's answer to its question.
   AnswersName beside;
   AnswersBesideName(name, beside);
-  AnswersTemporaryName(beside, leftover);
-  DeleteFileA(leftover);
-
-  const ReadOutcome read = ReadAnswersFile(name, document.typedAnswers, document.questionCount);
-  keepUnreadFile = read.state == ReadState::kUnreadable;
-  besideFileRead = false;
-  if (keepUnreadFile) Fail(result, read.error);
+  TextSlot fromBeside[kMaxQuestions];
+  const ReadOutcome besideRead = ReadAnswersOrLeftover(beside, fromBeside, count);
+  besideFileUnread = besideRead.state == ReadState::kUnreadable;
+  besideFileToRemove = besideRead.state == ReadState::kRead || besideRead.state == ReadState::kEmpty;
+  for (int k = 0; k < count && besideRead.state == ReadState::kRead; ++k) {
+    if (fromBeside[k][0] == '\0') continue;
+    std::memcpy(document.typedAnswers[k], fromBeside[k], kTextSlotSize);
+    ++result.answersFromBeside;
+  }
   return result;
 }
 
@@ -181,8 +213,19 @@ AnswersResult SaveAnswers(QuizDocument& document) {
   TextSlot name;
   AnswersFileName(name);
   CopyName(name, result.file);
+  TextSlot fromFile[kMaxQuestions];
+  // The file beside first: its answers are newer than the answers file's.
+  AnswersName beside;
+  AnswersBesideName(name, beside);
+  if (besideFileUnread) {
+    const ReadOutcome read = ReadAnswersFile(beside, fromFile, document.questionCount);
+    if (read.state != ReadState::kUnreadable) {
+      if (read.state == ReadState::kRead) FillEmptySlots(document, fromFile, result);
+      besideFileUnread = false;
+      besideFileToRemove = read.state != ReadState::kAbsent;
+    }
+  }
   if (keepUnreadFile) {
-    TextSlot fromFile[kMaxQuestions];
     const ReadOutcome read = ReadAnswersFile(name, fromFile, document.questionCount);
     if (read.state != ReadState::kUnreadable) {
       FillEmptySlots(document, fromFile, result);
@@ -190,13 +233,17 @@ AnswersResult SaveAnswers(QuizDocument& document) {
     } else {
       AnswersBesideName(name, result.file);
       result.besideUnreadFile = true;
-      if (!besideFileRead && ReadAnswersFile(result.file, fromFile, document.questionCount).state == ReadState::kRead) {
-        FillEmptySlots(document, fromFile, result);
-      }
-      besideFileRead = true;
     }
   }
   WriteAnswersFile(result.file, document, result);
+  if (result.fault != AnswersFault::kNone) return result;
+  if (result.besideUnreadFile) {
+    besideFileToRemove = true;  // its answers go to the answers file once it can be read
+  } else if (besideFileToRemove && !besideFileUnread) {
+    // Every answer of the file beside is in the answers file now.
+    if (DeleteFileA(beside)) result.besideRemoved = true;
+    besideFileToRemove = false;
+  }
   return result;
 }
 

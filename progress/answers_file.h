@@ -10,6 +10,11 @@
 //   if it can be read now, its answers fill the questions the player left
 //   empty and the save goes to it; if not, the save goes beside it (see
 //   AnswersBesideName) and the file stays as it is;
+// - answers saved beside the file are read back at the next start, over the
+//   file's own (they are newer), and the file beside goes once a save has put
+//   them in the answers file;
+// - a save's temporary file left by a crash is the answers' only copy when
+//   the file it was to replace is missing: its whole lines are read then;
 // - a save writes a temporary file beside the target and puts it in the
 //   target's place only once every byte is written, so the previous file
 //   stays whole when anything fails, and the failure is reported.
@@ -41,17 +46,26 @@ struct AnswersResult {
   // SaveAnswers only: the answers file could be read at last, and its answers
   // filled these questions, which the player had left empty.
   bool filledFromFile[kMaxQuestions] = {};
+  // LoadAnswers only: how many answers the file beside the answers file gave
+  // (each over the answers file's own for its question).
+  int answersFromBeside = 0;
+  // SaveAnswers only: the answers file now holds the answers of the file
+  // beside it, which this save removed.
+  bool besideRemoved = false;
 };
 
 // The bare file name: the executable's file name with its last three
 // characters replaced by "txt" (".txt" appended to a name shorter than three).
 void AnswersFileName(TextSlot& name);
 
-// Removes a leftover temporary file of an interrupted save, then fills
-// typedAnswers slots 0 to questionCount - 1 from the file in the current
-// directory. A missing or empty file means no answers yet (kNone, every slot
-// empty). A file that exists but cannot be read leaves every slot empty and
-// gives its fault; the saves that follow then protect it (see above).
+// Fills typedAnswers slots 0 to questionCount - 1 from the file in the
+// current directory, then puts over them the answers of the file beside it
+// (AnswersBesideName), if any. A missing or empty file means no answers yet
+// (kNone, every slot empty) unless the temporary file of a save cut short is
+// there instead: its whole lines are the answers. Leftover temporary files of
+// both files are removed. A file that exists but cannot be read gives its
+// fault and no answers but those from beside; the saves that follow then
+// protect it (see above).
 AnswersResult LoadAnswers(QuizDocument& document);
 
 // Writes the answers of `document`, one line per slot, as described above.

@@ -76,6 +76,12 @@ void ParseAnswers(const unsigned char* content, size_t size, TextSlot* slots, in
   }
 }
 
+size_t CompleteLinesSize(const unsigned char* content, size_t size) {
+  if (content == nullptr) return 0;
+  while (size >= 2 && !(content[size - 2] == kCarriageReturn && content[size - 1] == kLineFeed)) --size;
+  return size >= 2 ? size : 0;
+}
+
 int FormatAnswerLine(const TextSlot& slot, char (&line)[kAnswerLineSize]) {
   size_t length = BoundedLength(slot, kMaxTextLength);
   std::memcpy(line, slot, length);

@@ -45,6 +45,11 @@ int AnswersLineCount(int answersPerQuestion, int questionCount);
 // cut to its first kMaxTextLength bytes.
 void ParseAnswers(const unsigned char* content, size_t size, TextSlot* slots, int slotCount);
 
+// How many of the `size` bytes of `content` are whole lines: the bytes up to
+// and including the last CR LF. A save cut short leaves its last line without
+// CR LF; that line is not an answer the player saved.
+size_t CompleteLinesSize(const unsigned char* content, size_t size);
+
 // Writes the line for one slot (its text, CR, LF) into `line`; returns the
 // number of bytes, not terminated.
 int FormatAnswerLine(const TextSlot& slot, char (&line)[kAnswerLineSize]);

@@ -136,6 +136,23 @@ class Probe:
         """Opens a file without sharing and keeps it open, as another program can."""
         self.ask("hold", hexlify(windows_path(path).encode()))
 
+    def short_path(self, windows_name):
+        """The 8.3 spelling of an existing Windows path."""
+        return unhex(self.ask("short-path", hexlify(windows_name.encode()))[1][0]).decode("cp1252")
+
+    def foreground(self):
+        """(process id, Window) of the window in the foreground, whichever program's."""
+        words = self.ask("foreground")[1]
+        return int(words[0]), Window(words[1:])
+
+    def cover(self):
+        """Puts a window of the probe's own in the foreground."""
+        return Window(self.ask("cover")[1])
+
+    def windows_any(self, class_name):
+        """The visible top-level windows of that class, of every process."""
+        return [Window(line.split()[1:]) for line in self.ask("windows-any", class_name)[0]]
+
     def release(self):
         self.ask("release")
 
@@ -150,6 +167,7 @@ class Probe:
         except OSError:
             pass
         self.process.wait(timeout=20)
+        self.process.stdout.close()
 
 
 def screenshot():

@@ -59,7 +59,9 @@ std::string WindowText(HWND window) {
 // screen rectangle, client size, client origin on screen, visibility and text.
 std::string Describe(HWND window) {
   char className[256] = {};
-  GetClassNameA(window, className, sizeof className);
+  // A window destroyed since it was found has no class any more: "-" keeps
+  // the line's words in place.
+  if (GetClassNameA(window, className, sizeof className) == 0) std::strcpy(className, "-");
   RECT outer = {};
   GetWindowRect(window, &outer);
   RECT client = {};
@@ -465,6 +467,23 @@ void Run(const std::vector<std::string>& w) {
     EnumWindows(CollectAnyTopLevel, reinterpret_cast<LPARAM>(&search));
     for (HWND window : search.found) Reply("window " + Describe(window));
     Reply("ok");
+  } else if (verb == "short-path") {
+    char shortPath[MAX_PATH] = {};
+    const DWORD length = GetShortPathNameA(Unhex(arg(1)).c_str(), shortPath, sizeof shortPath);
+    Reply(length != 0 && length < sizeof shortPath ? "ok " + Hex(shortPath) : "err short-path");
+  } else if (verb == "foreground") {
+    HWND front = GetForegroundWindow();
+    DWORD owner = 0;
+    GetWindowThreadProcessId(front, &owner);
+    Reply("ok " + std::to_string(owner) + " " + Describe(front));
+  } else if (verb == "cover") {
+    // A window of the probe's own, put in front of every other, so that a
+    // test can see another program take the foreground from it.
+    static HWND cover = CreateWindowExA(WS_EX_TOPMOST, "Static", "cover", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
+                                        nullptr, nullptr, nullptr, nullptr);
+    SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    SetForegroundWindow(cover);
+    Reply("ok " + Describe(cover));
   } else if (verb == "kill") {
     TerminateProcess(player.hProcess, 99);
     Reply("ok");

@@ -3,7 +3,8 @@ under Wine saves again and again while its Unix process gets SIGKILL at a
 random moment, many times over in the same directory. After each kill the
 answers file holds either the last save that returned or the save that was
 under way, whole, and nothing else lies in the directory but, at most, the
-save's one temporary file, which the next start removes.
+save's one temporary file, which the next start removes (after reading its
+whole lines when it is the only copy: no answers file yet).
 
 A save counts as done only once the message that asked for it has returned
 (SendMessage through the probe); a posted message followed by others would
@@ -43,6 +44,13 @@ def short(content):
     if content is None:
         return "no file"
     return f"{len(content)} bytes {content[:24]!r}...{content[-12:]!r}"
+
+
+def whole_lines(content):
+    """The table a start reads from a save's temporary file cut short: its
+    lines ended by CR LF, the rest of the questions empty."""
+    slots = content[:content.rfind(b"\r\n") + 2].split(b"\r\n")[:-1] if b"\r\n" in content else []
+    return (slots + [b""] * QUESTIONS)[:QUESTIONS]
 
 
 def read_or_none(path):
@@ -193,7 +201,10 @@ class CrashSafety(PlayerTest):
             self.assertTrue(in_flight.startswith(leftover),
                             f"{where}: the temporary file {short(leftover)} is not the start of the save under way")
         if found == acknowledged:
-            table = list(saver.acknowledged) if found is not None else [b""] * QUESTIONS
+            if found is not None:
+                table = list(saver.acknowledged)
+            else:  # no answers file yet: the next start reads the temporary file, if any
+                table = whole_lines(leftover) if leftover is not None else [b""] * QUESTIONS
             return table, found, "acknowledged", leftover
         return list(saver.in_flight), found, "in flight", leftover
 

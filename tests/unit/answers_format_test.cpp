@@ -71,6 +71,25 @@ TEST(AnswersRead, NeverMoreSlotsThanTheTable) {
   EXPECT_STREQ("guard", slots[kMaxQuestions]);
 }
 
+// What a save cut short left: only its lines ended by CR LF count.
+TEST(AnswersRead, CompleteLinesEndAtTheLastCrLf) {
+  struct Case {
+    const char* what;
+    std::string content;
+    std::string whole;
+  } cases[] = {
+      {"every line whole", "a\r\nb\r\n", "a\r\nb\r\n"},   {"last line cut", "a\r\nb\r\nhalf a li", "a\r\nb\r\n"},
+      {"cut between CR and LF", "a\r\nb\r", "a\r\n"},     {"first line cut", "hal", ""},
+      {"empty lines are whole", "\r\n\r\nx", "\r\n\r\n"}, {"nothing", "", ""},
+      {"a lone LF ends nothing", "a\r\nb\n", "a\r\n"},
+  };
+  for (const Case& c : cases) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(c.content.data());
+    EXPECT_EQ(c.whole.size(), CompleteLinesSize(bytes, c.content.size())) << c.what;
+  }
+  EXPECT_EQ(0u, CompleteLinesSize(nullptr, 5));
+}
+
 TEST(AnswersWrite, EachSlotIsItsTextThenCrLf) {
   char line[kAnswerLineSize];
   TextSlot slot = "R\xe9ponse";

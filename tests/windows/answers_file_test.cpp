@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -98,6 +99,13 @@ class AnswersFile : public ::testing::Test {
     for (TextSlot& slot : quiz->typedAnswers) std::strcpy(slot, "stale");
     LoadAnswers(*quiz);
     return std::vector<std::string>(quiz->typedAnswers, quiz->typedAnswers + quiz->questionCount);
+  }
+  // Removes every file of the test's directory, which stays the current one.
+  void EmptyDirectory() {
+    for (const std::string& name : Entries(directory)) {
+      SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileA(name.c_str());
+    }
   }
   void SetAnswers(const std::vector<std::string>& answers) {
     for (size_t k = 0; k < answers.size(); ++k) std::strcpy(quiz->typedAnswers[k], answers[k].c_str());
@@ -369,21 +377,141 @@ TEST_F(AnswersFile, FileReadableAgainAtTheFirstSaveIsMergedNotReplaced) {
   EXPECT_EQ((Lines{kFileName}), Entries(directory)) << "nothing beside it";
 }
 
-// A second run that cannot read the file either adds to what the first one
-// saved beside it.
+// A second run that cannot read the file either starts with what the first
+// one saved beside it, and adds to it.
 TEST_F(AnswersFile, FileBesideFromAnEarlierRunIsAddedTo) {
   WriteFileBytes(kFileName, "old\r\n");
   WriteFileBytes(kBesideName, "EARLIER\r\n\r\n\r\n");
   FileLock lock(kFileName);
   ASSERT_TRUE(lock.Held());
-  LoadAnswers(*quiz);
-  SetAnswers({"", "", "NOW"});
+  const AnswersResult loaded = LoadAnswers(*quiz);
+  EXPECT_EQ(AnswersFault::kInUse, loaded.fault);
+  EXPECT_EQ(1, loaded.answersFromBeside);
+  EXPECT_STREQ("EARLIER", quiz->typedAnswers[0]) << "shown from the start";
+  std::strcpy(quiz->typedAnswers[2], "NOW");
   const AnswersResult result = SaveAnswers(*quiz);
   EXPECT_TRUE(result.besideUnreadFile);
-  EXPECT_TRUE(result.filledFromFile[0]);
+  EXPECT_FALSE(result.besideRemoved);
   EXPECT_EQ("EARLIER\r\n\r\nNOW\r\n", ReadAll(kBesideName));
   lock.Release();
   EXPECT_EQ("old\r\n", ReadAll(kFileName));
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Answers saved beside the file by an earlier run are newer than the file's:
+// they win at start, and the file beside goes once a save has put them in
+// the answers file, not before.
+TEST_F(AnswersFile, AnswersBesideComeBackAndTheirFileGoesOnceSaved) {
+  WriteFileBytes(kFileName, "CHAT\r\nCHIEN\r\n\r\n");
+  WriteFileBytes(kBesideName, "\r\nLOUP\r\nLAPIN\r\n");
+  const AnswersResult loaded = LoadAnswers(*quiz);
+  EXPECT_EQ(AnswersFault::kNone, loaded.fault);
+  EXPECT_EQ(2, loaded.answersFromBeside);
+  EXPECT_EQ((Lines{"CHAT", "LOUP", "LAPIN"}), std::vector<std::string>(quiz->typedAnswers, quiz->typedAnswers + 3));
+  EXPECT_EQ(Sorted({kFileName, kBesideName}), Sorted(Entries(directory))) << "the start itself removes nothing";
+
+  // A save that fails keeps the file beside: its answers are not in the file yet.
+  ASSERT_TRUE(SetFileAttributesA(kFileName, FILE_ATTRIBUTE_READONLY));
+  const AnswersResult failed = SaveAnswers(*quiz);
+  EXPECT_EQ(AnswersFault::kReadOnly, failed.fault);
+  EXPECT_FALSE(failed.besideRemoved);
+  EXPECT_EQ("\r\nLOUP\r\nLAPIN\r\n", ReadAll(kBesideName));
+  ASSERT_TRUE(SetFileAttributesA(kFileName, FILE_ATTRIBUTE_NORMAL));
+
+  const AnswersResult saved = SaveAnswers(*quiz);
+  EXPECT_EQ(AnswersFault::kNone, saved.fault);
+  EXPECT_TRUE(saved.besideRemoved);
+  EXPECT_EQ("CHAT\r\nLOUP\r\nLAPIN\r\n", ReadAll(kFileName));
+  EXPECT_EQ((Lines{kFileName}), Entries(directory));
+  EXPECT_FALSE(SaveAnswers(*quiz).besideRemoved) << "said once";
+}
+
+// The answers from beside are read once, at start: an answer the player
+// erases afterwards stays erased at every save, whether the saves go to the
+// answers file or, while it stays held, beside it again.
+TEST_F(AnswersFile, AnswerErasedAfterTheStartStaysErasedAtEverySave) {
+  for (bool held : {false, true}) {
+    const char* where = held ? "answers file held" : "answers file free";
+    EmptyDirectory();
+    WriteFileBytes(kFileName, "CHAT\r\n\r\n\r\n");
+    WriteFileBytes(kBesideName, "\r\nLOUP\r\nLAPIN\r\n");
+    FileLock lock(held ? kFileName : "no such file");
+    ASSERT_EQ(held, lock.Held());
+    LoadAnswers(*quiz);
+    const std::string first = held ? "" : "CHAT";  // a held file gives none of its answers
+    ASSERT_EQ((Lines{first, "LOUP", "LAPIN"}), std::vector<std::string>(quiz->typedAnswers, quiz->typedAnswers + 3))
+        << where;
+    const std::string target = held ? kBesideName : kFileName;
+    quiz->typedAnswers[1][0] = '\0';
+    SaveAnswers(*quiz);
+    EXPECT_EQ(first + "\r\n\r\nLAPIN\r\n", ReadAll(target)) << where << ", first save";
+    quiz->typedAnswers[2][0] = '\0';
+    SaveAnswers(*quiz);
+    SaveAnswers(*quiz);
+    EXPECT_EQ(first + "\r\n\r\n\r\n", ReadAll(target)) << where << ", later saves";
+    EXPECT_EQ((Lines{first, "", ""}), std::vector<std::string>(quiz->typedAnswers, quiz->typedAnswers + 3)) << where;
+    lock.Release();
+    if (held) {
+      EXPECT_EQ("CHAT\r\n\r\n\r\n", ReadAll(kFileName)) << "the held file stays as it was";
+    }
+  }
+}
+
+// A save cut short leaves its temporary file. When the file it was to
+// replace is missing, it is the only copy of the answers: its whole lines are
+// read (the cut line is not). When the file is there, the file wins. The
+// file beside the answers file has its own temporary file, read the same way.
+// Either way no temporary file is left after the start.
+TEST_F(AnswersFile, LeftoverTemporaryFileIsReadWhenItIsTheOnlyCopy) {
+  const std::string besideTemporary = std::string(kBesideName) + ".tmp";
+  struct Case {
+    const char* what;
+    const char* file;  // null: no such file
+    const char* temporary;
+    const char* beside;
+    const char* besideTemporary;
+    Lines answers;
+  } cases[] = {
+      {"only the leftover", nullptr, "CHAT\r\nCHIEN\r\nLAP", nullptr, nullptr, {"CHAT", "CHIEN", ""}},
+      {"leftover cut between CR and LF", nullptr, "CHAT\r\nCHIEN\r", nullptr, nullptr, {"CHAT", "", ""}},
+      {"the file wins over its leftover", "ROSE\r\n", "CHAT\r\nCHIEN\r\n", nullptr, nullptr, {"ROSE", "", ""}},
+      {"an empty file wins too", "", "CHAT\r\n", nullptr, nullptr, {"", "", ""}},
+      {"only the beside file's leftover",
+       "CHAT\r\nCHIEN\r\n\r\n",
+       nullptr,
+       nullptr,
+       "\r\nLOUP\r\nLAP",
+       {"CHAT", "LOUP", ""}},
+      {"the beside file wins over its leftover",
+       "CHAT\r\n",
+       nullptr,
+       "\r\nLOUP\r\n",
+       "\r\nRENARD\r\nOURS\r\n",
+       {"CHAT", "LOUP", ""}},
+      {"both leftovers alone", nullptr, "CHAT\r\nCHIEN\r\n", nullptr, "\r\n\r\nLAPIN\r\n", {"CHAT", "CHIEN", "LAPIN"}},
+  };
+  for (const Case& c : cases) {
+    EmptyDirectory();
+    if (c.file != nullptr) WriteFileBytes(kFileName, c.file);
+    if (c.temporary != nullptr) WriteFileBytes(kTemporaryName, c.temporary);
+    if (c.beside != nullptr) WriteFileBytes(kBesideName, c.beside);
+    if (c.besideTemporary != nullptr) WriteFileBytes(besideTemporary, c.besideTemporary);
+    EXPECT_EQ(c.answers, Load()) << c.what;
+    for (const std::string& name : Entries(directory)) {
+      EXPECT_EQ(std::string::npos, name.find(".tmp")) << c.what << ": " << name << " left";
+    }
+  }
+  // What a leftover gave is saved like any answer, into the answers file.
+  EmptyDirectory();
+  WriteFileBytes(kTemporaryName, "CHAT\r\nCHIEN\r\nLAP");
+  LoadAnswers(*quiz);
+  SaveAnswers(*quiz);
+  EXPECT_EQ("CHAT\r\nCHIEN\r\n\r\n", ReadAll(kFileName));
+  EXPECT_EQ((Lines{kFileName}), Entries(directory));
 }
 
 // A missing or empty file is no answers yet: nothing to protect.

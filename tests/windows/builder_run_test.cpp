@@ -527,7 +527,8 @@ TEST_F(BuilderRun, TextsTooWideForThePlayersHeaderAreNamed) {
   const char* const kNamed[] = {
       "a.exe : attention : le titre « Les grandes aventures du capitaine au long cours » ne tient pas dans le "
       "lecteur : il faudrait ",
-      " ; on n'en verra que « Les grandes aventures du » (mesuré avec les polices de cet ordinateur : ",
+      // The title's face is the system's default one, so where it is cut depends on the fonts installed.
+      " ; on n'en verra que « Les grandes aventures du",
       "a.exe : attention : le nom de l'auteur « Marie-Christine de La Rochefoucauld » ne tient pas dans le lecteur : "
       "il faudrait 196 pixels de large là où le lecteur en a 105 (91 de trop) ; on n'en verra que « Marie-Christine "
       "de » (mesuré avec les polices de cet ordinateur : Tahoma)\n",

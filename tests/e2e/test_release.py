@@ -47,7 +47,7 @@ class UnpackedRelease(PlayerTest):
         self.assertTrue(notes.startswith(b"\xef\xbb\xbf"))
         self.assertEqual(notes.count(b"\n"), notes.count(b"\r\n"))
         text = notes.decode("utf-8")
-        self.assertIn(f"version {VERSION}", text)
+        self.assertIn(f"Version {VERSION}.", text)
         self.assertIn("Pour les auteurs", text)
         self.assertIn("dessins.txt", text)
 

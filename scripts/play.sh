@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the player and the quiz builder, makes the sample quiz
-# (samples/dessins) with the builder and starts it under Wine. With a DISPLAY
-# the window opens there; without one it runs on a private Xvfb display, saves
-# a screenshot and says where.
+# Builds what a user runs: the player, the quiz builder and the quiz editor;
+# makes the sample quiz (samples/dessins) with the builder and starts it under
+# Wine. With a DISPLAY the window opens there; without one it runs on a
+# private Xvfb display, saves a screenshot and says where.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUIZ_BUILD_DIR:-$root/build}"
@@ -11,14 +11,20 @@ jobs="$(nproc)"
 
 bash "$root/scripts/setup.sh"
 # The trees are configured as test.sh configures them, so that either command
-# may come first. Only what playing needs is built: the release tree's two
-# host tools, which the Windows tree's configuration names, then the builder,
-# which carries the player.
+# may come first. Only what playing needs is built, tree by tree, one line
+# each: the tree, then its targets. The release tree's two host tools come
+# first, since the Windows tree's configuration names them.
+play_trees=(
+  "release lzw-pack quiz-fixture"
+  "win quiz quiz-builder quiz-editor"
+)
 source "$root/scripts/trees.sh"
-configure_tree release
-build_tree release lzw-pack quiz-fixture
-configure_tree win
-build_tree win quiz-builder
+for line in "${play_trees[@]}"; do
+  read -r tree targets <<<"$line"
+  configure_tree "$tree"
+  # shellcheck disable=SC2086 # the targets are words
+  build_tree "$tree" $targets
+done
 
 player="$build/win/samples/dessins.exe"
 build_sample() {
@@ -26,6 +32,7 @@ build_sample() {
   QUIZ_BUILDER_EXE="$build/win/tools/quiz-builder.exe" "$root/tools/quiz-builder" build "$root/samples/dessins" "$player"
 }
 
+echo "Built in $build/win: the player, tools/quiz-builder.exe and tools/quiz-editor.exe; starting the sample quiz"
 export WINEPREFIX="$build/win/wineprefix" WINEDEBUG=-all
 source "$root/scripts/wine-locale.sh"
 if [ -n "${DISPLAY:-}" ]; then

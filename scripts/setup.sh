@@ -19,6 +19,7 @@ if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 
 missing=()
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "setup: adding the i386 architecture (for wine32)"
   "${sudo_cmd[@]}" dpkg --add-architecture i386
   need_update=1
 fi
@@ -29,7 +30,29 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -eq 0 ]; then exit 0; fi
 
-echo "Installing: ${missing[*]}"
+# apt-get's output as a line per step: the download, its progress, then each
+# package asked for once it is set up.
+show_progress() {
+  awk -v wanted=" ${missing[*]} " -v count="${#missing[@]}" '
+    function say(text) { print "setup: " text; fflush() }
+    / newly installed/ { total = $1 + $3 }
+    /^Need to get / { size = $0; sub(/^Need to get /, "", size); sub(/ of archives.*/, "", size)
+                      say("downloading " total " packages with their dependencies (" size ")") }
+    /^Get:/ { got++; if (got % 50 == 0) say("downloaded " got " of " total) }
+    /^Unpacking / && !unpacking { unpacking = 1; say("unpacking") }
+    /^Setting up / { name = $3; plain = name; sub(/:amd64$/, "", plain)
+                     if (index(wanted, " " name " ") || index(wanted, " " plain " ")) say("installed " name " (" ++done "/" count ")") }'
+}
+
+echo "setup: installing ${#missing[@]} packages: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+echo "setup: updating the package lists (apt-get update)"
 "${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+log="$(mktemp)"
+if ! "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}" 2>&1 | tee "$log" | show_progress; then
+  tail -n 30 "$log"
+  echo "setup: apt-get install failed (its output: $log)"
+  exit 1
+fi
+rm -f "$log"
+echo "setup: done"

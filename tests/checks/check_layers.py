@@ -90,7 +90,8 @@ def main():
     # Every top folder of sources has its layer: a new one must be placed.
     for path in sorted(root.iterdir()):
         if path.is_dir() and path.name not in {"build", "tests", "fuzz", "bench", "docs", "samples", "scripts",
-                                               "cmake"} and not path.name.startswith(".") and path.name not in ALLOWED:
+                                               "cmake", "package"} \
+                and not path.name.startswith(".") and path.name not in ALLOWED:
             missing.append(path.name + " (a folder with no layer)")
     if missing:
         print("no such folder: " + ", ".join(missing))

@@ -576,6 +576,10 @@ TEST_F(BuilderRun, HelpIsInFrench) {
   BuilderResult help = Builder({"aide"});
   EXPECT_EQ(0u, help.exitCode);
   EXPECT_NE(std::string::npos, help.out.find(Utf8ToCp1252("fabrique un quiz à images"))) << help.out;
+  // quiz.txt is read in whichever encoding Notepad saved it.
+  EXPECT_NE(std::string::npos,
+            help.out.find(Utf8ToCp1252("n'importe quel codage du Bloc-notes (UTF-8, ANSI ou Unicode)")))
+      << help.out;
   BuilderResult wrong = Builder({"construire"});
   EXPECT_EQ(2u, wrong.exitCode);
   EXPECT_NE(std::string::npos, wrong.err.find("Utilisation")) << wrong.err;

@@ -114,6 +114,15 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
   }
 }
 
+// The program's name, version and purpose.
+void ShowAbout() {
+  MessageBoxW(frameWindow,
+              L"Éditeur de quiz, version " QUIZ_VERSION
+              L"\n\nFait des quiz à images pour Windows : des images et leurs réponses deviennent un seul "
+              L"fichier .exe, le lecteur et le quiz ensemble.",
+              L"À propos de l'éditeur de quiz", MB_OK | MB_ICONINFORMATION);
+}
+
 }  // namespace
 
 bool RegisterFrameClass(HINSTANCE instance) {
@@ -161,6 +170,7 @@ void RunEditorCommand(int command) {
     case IDM_MOVE_UP: MoveQuestion(-1); break;
     case IDM_MOVE_DOWN: MoveQuestion(1); break;
     case IDM_REMOVE: RemoveQuestion(); break;
+    case IDM_ABOUT: ShowAbout(); break;
     default: break;
   }
 }

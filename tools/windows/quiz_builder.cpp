@@ -4,6 +4,7 @@
 //   quiz-builder build DOSSIER QUIZ.exe
 //   quiz-builder unpack QUIZ.exe DOSSIER
 //   quiz-builder check QUIZ.exe
+//   quiz-builder --version
 // Exit codes: 0 done, 1 errors found (nothing written), 2 wrong command line.
 //
 // This file reads the command line; the commands are in build_command.cpp,
@@ -39,8 +40,11 @@ std::string HelpText() {
          "      liste les ressources de QUIZ.exe et vérifie chacune\n"
          "  quiz-builder aide\n"
          "      affiche ce texte\n"
+         "  quiz-builder --version\n"
+         "      affiche la version\n"
          "\n"
-         "Le dossier tient quiz.txt, un texte UTF-8 qui décrit le quiz, et les images\n"
+         "Le dossier tient quiz.txt, le texte qui décrit le quiz, enregistré dans\n"
+         "n'importe quel codage du Bloc-notes (UTF-8, ANSI ou Unicode), et les images\n"
          "(JPEG ou PNG, de préférence " +
          std::to_string(kAuthoredPictureWidth) + " × " + std::to_string(kAuthoredPictureHeight) +
          "). Le lecteur est dans quiz-builder.exe :\n"
@@ -68,6 +72,10 @@ int main() {
   }
   if (args.size() == 4 && Is(command, "unpack", "defaire")) return PrintCommandResult(UnpackQuiz(args[2], args[3]));
   if (args.size() == 3 && Is(command, "check", "verifier")) return PrintCommandResult(CheckQuiz(args[2]));
+  if (args.size() == 2 && command == "--version") {
+    Write(STD_OUTPUT_HANDLE, "quiz-builder " QUIZ_VERSION "\n");
+    return kExitDone;
+  }
   const bool askedForHelp = args.size() == 2 && (command == "aide" || command == "help" || command == "--help" ||
                                                  command == "-h" || command == "/?");
   Write(askedForHelp ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE, HelpText());

@@ -105,7 +105,7 @@ int EmitByte(CodecState& state, unsigned char byte) {
 
 // Appends the width low-order bits of value, most significant first. The
 // value must be below 2 to the power of width.
-int PutCode(CodecState& state, uint32_t value, unsigned width) {
+inline int PutCode(CodecState& state, uint32_t value, unsigned width) {
   if (width > LZW_MAX_WIDTH) return LZW_ERR_WIDTH;
   uint64_t bits = value;
   if (state.pendingCount + width < 8) {

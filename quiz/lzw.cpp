@@ -1,6 +1,8 @@
 // The LZW codec: the bit writer and reader, the dictionary, then the two
-// operations. The working state lives in one module-wide record that each
-// operation sets up at its start and releases at its end.
+// operations. Each operation keeps its working state in a record of its own,
+// on its stack, which every step is given; the record's buffers are allocated
+// at the operation's start and released at its end. The module holds no
+// state, so operations may run on several threads at once.
 //
 // Every dictionary string is a run of bytes that the operation already holds
 // and never changes while it runs: an entry made by the encoder is a part of
@@ -48,7 +50,7 @@ struct LzwString {
   uint16_t length;
 };
 
-// The working state of one operation.
+// The working state of one operation, owned by the operation's entry point.
 struct CodecState {
   bool encoding;
   bool hashLookup;  // encoding: find strings through the hash table, not by scanning lengthIndex
@@ -80,14 +82,14 @@ struct CodecState {
   size_t outputFill;
 };
 
-CodecState state;
-
-void ResetState(bool encoding, bool hashLookup, const unsigned char* input, size_t inputLength) {
-  state = CodecState{};
+// A state for one operation: nothing allocated yet.
+CodecState NewState(bool encoding, bool hashLookup, const unsigned char* input, size_t inputLength) {
+  CodecState state{};
   state.encoding = encoding;
   state.hashLookup = hashLookup;
   state.input = input;
   state.inputLength = static_cast<uint16_t>(inputLength);
+  return state;
 }
 
 // ---- Bit writer (encoding) -------------------------------------------------
@@ -95,7 +97,7 @@ void ResetState(bool encoding, bool hashLookup, const unsigned char* input, size
 // Appends one byte to the stream in the staging buffer. Refuses a byte beyond
 // LZW_MAX_ENCODED: the output buffer holds no more. (The staging buffer is as
 // large as the output buffer, so it is only emptied when the stream ends.)
-int EmitByte(unsigned char byte) {
+int EmitByte(CodecState& state, unsigned char byte) {
   if (state.outputFill + state.stagingFill >= LZW_MAX_ENCODED) return LZW_ERR_ENCODED_TOO_LONG;
   state.staging[state.stagingFill++] = byte;
   return LZW_OK;
@@ -103,7 +105,7 @@ int EmitByte(unsigned char byte) {
 
 // Appends the width low-order bits of value, most significant first. The
 // value must be below 2 to the power of width.
-int PutCode(uint32_t value, unsigned width) {
+inline int PutCode(CodecState& state, uint32_t value, unsigned width) {
   if (width > LZW_MAX_WIDTH) return LZW_ERR_WIDTH;
   uint64_t bits = value;
   if (state.pendingCount + width < 8) {
@@ -112,10 +114,10 @@ int PutCode(uint32_t value, unsigned width) {
     return LZW_OK;
   }
   unsigned remaining = width - (8 - state.pendingCount);  // bits of value left once the accumulator is full
-  int result = EmitByte(static_cast<unsigned char>(state.accumulator | (bits >> remaining)));
+  int result = EmitByte(state, static_cast<unsigned char>(state.accumulator | (bits >> remaining)));
   while (result == LZW_OK && remaining >= 8) {
     remaining -= 8;
-    result = EmitByte(static_cast<unsigned char>(bits >> remaining));
+    result = EmitByte(state, static_cast<unsigned char>(bits >> remaining));
   }
   if (result != LZW_OK) return result;  // refused: 8 bits or more may be left, and no accumulator can take them
   state.accumulator = static_cast<unsigned char>(bits << (8 - remaining));
@@ -125,21 +127,21 @@ int PutCode(uint32_t value, unsigned width) {
 
 // Writes a code with the current width, preceded by one LZW_WIDEN for every
 // bit it lacks.
-int PutCodeWidening(uint32_t code, unsigned* width) {
+int PutCodeWidening(CodecState& state, uint32_t code, unsigned* width) {
   while ((static_cast<uint64_t>(code) >> *width) != 0) {
-    int result = PutCode(LZW_WIDEN, *width);
+    int result = PutCode(state, LZW_WIDEN, *width);
     if (result != LZW_OK) return result;
     ++*width;
   }
-  return PutCode(code, *width);
+  return PutCode(state, code, *width);
 }
 
 // Ends the stream: the pending bits as one last byte, then the staging
 // buffer's content into the output buffer.
-int FlushStream() {
+int FlushStream(CodecState& state) {
   int result = LZW_OK;
   if (state.pendingCount > 0) {
-    result = EmitByte(state.accumulator);
+    result = EmitByte(state, state.accumulator);
     state.accumulator = 0;
     state.pendingCount = 0;
   }
@@ -194,13 +196,13 @@ unsigned BucketOf(uint32_t hash) {
   return (hash * 2654435761u) >> (32 - kHashBits);
 }
 
-void ClearHashTable() {
+void ClearHashTable(CodecState& state) {
   for (unsigned i = 0; i < kHashBuckets; ++i) state.bucketHead[i] = static_cast<int16_t>(kNoCode);
 }
 
 // The 256 single bytes, the next free code at LZW_FIRST_FREE; for encoding an
 // empty lengthIndex and hash table.
-int InitDictionary() {
+int InitDictionary(CodecState& state) {
   state.dictionary = static_cast<LzwString*>(std::malloc(kDictionarySize * sizeof(LzwString)));
   if (state.dictionary == nullptr) return LZW_ERR_MEMORY;
   for (unsigned byte = 0; byte < kByteValues; ++byte) state.dictionary[byte] = LzwString{&kSingleBytes.bytes[byte], 1};
@@ -216,13 +218,13 @@ int InitDictionary() {
       state.bucketHead == nullptr || state.bucketNext == nullptr) {
     return LZW_ERR_MEMORY;
   }
-  ClearHashTable();
+  ClearHashTable(state);
   return LZW_OK;
 }
 
 // A new generation after LZW_CLEAR: the next free code back at
 // LZW_FIRST_FREE, the encoder's index of the last generation emptied.
-void ClearDictionary() {
+void ClearDictionary(CodecState& state) {
   state.nextFree = LZW_FIRST_FREE;
   if (!state.encoding) return;
   for (size_t length = 0; length < LZW_MAX_STRING; ++length) {
@@ -230,7 +232,7 @@ void ClearDictionary() {
     state.lengthIndex[length] = nullptr;
     state.lengthCount[length] = 0;
   }
-  ClearHashTable();
+  ClearHashTable(state);
 }
 
 // Gives the next free code to the string bytes[0 .. length), in place of what
@@ -241,7 +243,7 @@ void ClearDictionary() {
 // prefixes of lengths 1 to L - 1 were each matched on input, or written to
 // output, of their own, which takes L(L - 1)/2 bytes, far more than
 // LZW_MAX_INPUT or LZW_MAX_DECODED.)
-inline int AddEntry(const unsigned char* bytes, size_t length) {
+inline int AddEntry(CodecState& state, const unsigned char* bytes, size_t length) {
   if (state.nextFree > LZW_MAX_CODE) return LZW_ERR_TOO_MANY_CODES;
   if (length >= LZW_MAX_STRING) return LZW_ERR_STREAM;
   uint16_t code = state.nextFree;
@@ -266,7 +268,7 @@ inline int AddEntry(const unsigned char* bytes, size_t length) {
 // The code of the current generation whose string equals bytes[0 .. length),
 // by scanning the strings of that length in the order they were added;
 // kNoCode if there is none.
-int FindInLengthIndex(const unsigned char* bytes, size_t length) {
+int FindInLengthIndex(const CodecState& state, const unsigned char* bytes, size_t length) {
   if (length >= LZW_MAX_STRING) return kNoCode;
   const uint16_t* list = state.lengthIndex[length];
   for (uint16_t i = 0; i < state.lengthCount[length]; ++i) {
@@ -277,7 +279,7 @@ int FindInLengthIndex(const unsigned char* bytes, size_t length) {
 
 // The same answer through the hash table: a generation never holds a string
 // twice, so its one match is the first match of FindInLengthIndex.
-int FindByHash(const unsigned char* bytes, size_t length, uint32_t hash) {
+int FindByHash(const CodecState& state, const unsigned char* bytes, size_t length, uint32_t hash) {
   for (int code = state.bucketHead[BucketOf(hash)]; code != kNoCode; code = state.bucketNext[code]) {
     const LzwString& entry = state.dictionary[code];
     if (state.entryHash[code] == hash && entry.length == length && std::memcmp(entry.bytes, bytes, length) == 0) {
@@ -288,12 +290,12 @@ int FindByHash(const unsigned char* bytes, size_t length, uint32_t hash) {
 }
 
 // The code of w: its byte when it is one byte long, else its entry.
-int CodeOfString(const unsigned char* bytes, size_t length) {
+int CodeOfString(const CodecState& state, const unsigned char* bytes, size_t length) {
   if (length == 1) return bytes[0];
-  return FindInLengthIndex(bytes, length);
+  return FindInLengthIndex(state, bytes, length);
 }
 
-void ReleaseCodecState() {
+void ReleaseCodecState(CodecState& state) {
   std::free(state.dictionary);
   if (state.lengthIndex != nullptr) {
     for (size_t length = 0; length < LZW_MAX_STRING; ++length) std::free(state.lengthIndex[length]);
@@ -304,7 +306,6 @@ void ReleaseCodecState() {
   std::free(state.bucketHead);
   std::free(state.bucketNext);
   std::free(state.staging);
-  state = CodecState{};
 }
 
 // ---- Decoding ----------------------------------------------------------------
@@ -338,7 +339,7 @@ inline int AppendString(unsigned char* output, size_t* fill, LzwString w) {
 // Reads the codes after the first one, whose string is w, into the output.
 // Every code but the special ones makes an entry; the output runs one string
 // behind the codes read.
-int DecodeCodes(BitReader& reader, LzwString w) {
+int DecodeCodes(CodecState& state, BitReader& reader, LzwString w) {
   unsigned char* const output = state.output;
   size_t fill = 0;
   unsigned width = LZW_START_WIDTH;
@@ -354,7 +355,7 @@ int DecodeCodes(BitReader& reader, LzwString w) {
       break;
     }
     if (code == LZW_CLEAR) {
-      ClearDictionary();
+      ClearDictionary(state);
       width = LZW_START_WIDTH;
       continue;
     }
@@ -369,7 +370,7 @@ int DecodeCodes(BitReader& reader, LzwString w) {
     // The new entry is w followed by the first byte of the code's string (of
     // w itself when the code is the one being defined now): the place where w
     // goes, one byte longer.
-    result = AddEntry(output + fill, w.length + 1u);
+    result = AddEntry(state, output + fill, w.length + 1u);
     if (result == LZW_OK) result = AppendString(output, &fill, w);
     if (result != LZW_OK) break;
     w = state.dictionary[code];
@@ -378,15 +379,15 @@ int DecodeCodes(BitReader& reader, LzwString w) {
   return result;
 }
 
-int Decode(unsigned char** outputBuffer, size_t* outputLength) {
-  if (InitDictionary() != LZW_OK) {
-    ReleaseCodecState();
+int Decode(CodecState& state, unsigned char** outputBuffer, size_t* outputLength) {
+  if (InitDictionary(state) != LZW_OK) {
+    ReleaseCodecState(state);
     return LZW_ERR_MEMORY;
   }
   state.output = static_cast<unsigned char*>(std::malloc(LZW_MAX_DECODED));
   if (state.output == nullptr) {
     ShowNotice(LZW_MEMORY_TEXT, LZW_MEMORY_CAPTION);
-    ReleaseCodecState();
+    ReleaseCodecState(state);
     return LZW_ERR_MEMORY;
   }
 
@@ -396,12 +397,12 @@ int Decode(unsigned char** outputBuffer, size_t* outputLength) {
   if (!GetCode(reader, LZW_START_WIDTH, &first)) {
     result = LZW_ERR_NO_INPUT;
   } else {
-    result = DecodeCodes(reader, state.dictionary[first & 0xFF]);  // its low 8 bits
+    result = DecodeCodes(state, reader, state.dictionary[first & 0xFF]);  // its low 8 bits
   }
 
   *outputBuffer = state.output;
   *outputLength = state.outputFill + 2;
-  ReleaseCodecState();
+  ReleaseCodecState(state);
   return result;
 }
 
@@ -410,18 +411,18 @@ int Decode(unsigned char** outputBuffer, size_t* outputLength) {
 // After code LZW_MAX_CODE has been given out: LZW_CLEAR, and a new generation
 // in which that same string becomes LZW_FIRST_FREE (the decoder makes it from
 // its w when it reads the next code).
-int StartNewGeneration(unsigned* width) {
-  int result = PutCode(LZW_CLEAR, *width);
+int StartNewGeneration(CodecState& state, unsigned* width) {
+  int result = PutCode(state, LZW_CLEAR, *width);
   if (result != LZW_OK) return result;
   LzwString again = state.dictionary[LZW_MAX_CODE];
-  ClearDictionary();
+  ClearDictionary(state);
   *width = LZW_START_WIDTH;
-  return AddEntry(again.bytes, again.length);
+  return AddEntry(state, again.bytes, again.length);
 }
 
 // Packs the input. w is always the part input[start .. i) of the input, and
 // so is the candidate w followed by the next byte.
-int EncodeBytes() {
+int EncodeBytes(CodecState& state) {
   const unsigned char* input = state.input;
   size_t start = 0;
   size_t length = 1;
@@ -432,8 +433,8 @@ int EncodeBytes() {
     unsigned char byte = input[i];
     // a. Is w followed by the byte a known string?
     uint32_t candidateHash = HashStep(hash, byte);
-    int found = state.hashLookup ? FindByHash(input + start, length + 1, candidateHash)
-                                 : FindInLengthIndex(input + start, length + 1);
+    int found = state.hashLookup ? FindByHash(state, input + start, length + 1, candidateHash)
+                                 : FindInLengthIndex(state, input + start, length + 1);
     if (found != kNoCode) {
       ++length;
       code = found;
@@ -441,9 +442,9 @@ int EncodeBytes() {
       continue;
     }
     // b. It becomes an entry; c, d. w's code goes out.
-    if (!state.hashLookup) code = CodeOfString(input + start, length);
-    int result = AddEntry(input + start, length + 1);
-    if (result == LZW_OK) result = PutCodeWidening(static_cast<uint32_t>(code), &width);
+    if (!state.hashLookup) code = CodeOfString(state, input + start, length);
+    int result = AddEntry(state, input + start, length + 1);
+    if (result == LZW_OK) result = PutCodeWidening(state, static_cast<uint32_t>(code), &width);
     if (result != LZW_OK) return result;
     // e. w starts again at the byte; f. a full dictionary starts a new generation.
     start = i;
@@ -451,13 +452,13 @@ int EncodeBytes() {
     code = byte;
     hash = HashStep(kHashSeed, byte);
     if (state.nextFree == kDictionarySize) {
-      result = StartNewGeneration(&width);
+      result = StartNewGeneration(state, &width);
       if (result != LZW_OK) return result;
     }
   }
-  if (!state.hashLookup) code = CodeOfString(input + start, length);
-  int result = PutCodeWidening(static_cast<uint32_t>(code), &width);
-  if (result == LZW_OK) result = PutCode(LZW_END, width);
+  if (!state.hashLookup) code = CodeOfString(state, input + start, length);
+  int result = PutCodeWidening(state, static_cast<uint32_t>(code), &width);
+  if (result == LZW_OK) result = PutCode(state, LZW_END, width);
   return result;
 }
 
@@ -469,22 +470,22 @@ int Encode(bool hashLookup, const unsigned char* input, size_t inputLength, unsi
     ShowNotice(LZW_MEMORY_TEXT, LZW_MEMORY_CAPTION);
     return LZW_ERR_MEMORY;
   }
-  ResetState(true, hashLookup, input, inputLength);
+  CodecState state = NewState(true, hashLookup, input, inputLength);
   state.output = output;
   state.staging = static_cast<unsigned char*>(std::malloc(LZW_MAX_ENCODED));
-  if (state.staging == nullptr || InitDictionary() != LZW_OK) {
-    ReleaseCodecState();
+  if (state.staging == nullptr || InitDictionary(state) != LZW_OK) {
+    ReleaseCodecState(state);
     std::free(output);  // never handed over
     return LZW_ERR_MEMORY;
   }
 
-  int result = inputLength == 0 ? LZW_ERR_NO_INPUT : EncodeBytes();
-  int flushed = FlushStream();
+  int result = inputLength == 0 ? LZW_ERR_NO_INPUT : EncodeBytes(state);
+  int flushed = FlushStream(state);
   if (result == LZW_OK) result = flushed;
 
   *outputBuffer = state.output;
   *outputLength = state.outputFill + 1;
-  ReleaseCodecState();
+  ReleaseCodecState(state);
   return result;
 }
 
@@ -492,8 +493,8 @@ int Encode(bool hashLookup, const unsigned char* input, size_t inputLength, unsi
 
 int LzwDecode(const unsigned char* input, size_t inputLength, unsigned char** outputBuffer, size_t* outputLength) {
   if (inputLength > LZW_MAX_INPUT) return LZW_ERR_INPUT_TOO_LONG;
-  ResetState(false, false, input, inputLength);
-  return Decode(outputBuffer, outputLength);
+  CodecState state = NewState(false, false, input, inputLength);
+  return Decode(state, outputBuffer, outputLength);
 }
 
 int LzwEncode(const unsigned char* input, size_t inputLength, unsigned char** outputBuffer, size_t* outputLength) {

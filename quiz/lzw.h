@@ -13,8 +13,8 @@
 // one byte. The writer sends LZW_WIDEN before any code that does not fit the
 // current width, and LZW_CLEAR as soon as it has given out LZW_MAX_CODE.
 //
-// The codec keeps module-wide working state for one operation at a time: it is
-// not reentrant and not thread-safe.
+// Each call keeps its working state to itself and the codec keeps nothing
+// between calls: any number of operations may run at once, on any threads.
 #include <cstddef>
 
 // Codes of the stream.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: native unit tests (ASan + UBSan), fuzz smoke runs, and the
-# Windows unit and end-to-end tests under Wine on a private Xvfb display.
+# Runs every test: native unit tests (ASan + UBSan), the threaded codec test
+# under ThreadSanitizer, fuzz smoke runs, and the Windows unit and end-to-end
+# tests under Wine on a private Xvfb display.
 # Ends with ctest's summary line; the exit code is non-zero when any test fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -14,12 +15,15 @@ for tree in release native fuzz win; do  # release first: win uses its host tool
   configure_tree "$tree"
   build_tree "$tree"
 done
+configure_tree tsan
+build_tree tsan lzw_threads_tsan
 
-# One ctest run over the three test trees, so there is one summary.
+# One ctest run over the test trees, so there is one summary.
 cat >"$build/CTestTestfile.cmake" <<CTEST
 subdirs("native")
 subdirs("fuzz")
 subdirs("win")
+subdirs("tsan")
 CTEST
 
 # A private display and one persistent wineserver for the whole run.

@@ -8,6 +8,8 @@ tree_arguments() {
   case "$1" in
     release) tree_args=(-DCMAKE_BUILD_TYPE=Release -DQUIZ_BENCH=ON) ;;
     native) tree_args=(-DCMAKE_BUILD_TYPE=Debug -DQUIZ_SANITIZE=ON) ;;
+    # ThreadSanitizer, which ASan excludes: only the threaded codec test is built.
+    tsan) tree_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZ_TSAN=ON) ;;
     fuzz) tree_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZ_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
     # The Windows tree packs its test quizzes with the release tree's host tools.
     win) tree_args=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DQUIZ_HOST_TOOLS_DIR="$build/release/tools") ;;

@@ -99,10 +99,8 @@ std::string PlainCapitals(unsigned codePoint) {
   if (codePoint >= 'a' && codePoint <= 'z') return std::string(1, static_cast<char>(codePoint - 'a' + 'A'));
   if (codePoint == '_') return " ";
   if (codePoint >= 0x20 && codePoint < 0x7F && codePoint != '|') return std::string(1, static_cast<char>(codePoint));
-  std::string character, byte;
-  AppendUtf8(character, codePoint);
-  if (codePoint < 0x80 || Utf8ToCp1252(character, byte, nullptr) != 1) return "";
-  const char* plain = AccentFolded(static_cast<unsigned char>(byte[0]));
+  const int byte = Cp1252Byte(codePoint);
+  const char* plain = byte >= 0x80 ? AccentFolded(static_cast<unsigned char>(byte)) : nullptr;
   return plain != nullptr ? plain : "";
 }
 

@@ -5,8 +5,10 @@
 #include <shellapi.h>
 
 #include "tools/builder/file_name.h"
+#include "tools/builder/manifest.h"
 #include "tools/editor/editor.h"
 #include "tools/editor/editor_ids.h"
+#include "tools/windows/console.h"
 #include "tools/windows/files.h"
 
 namespace {
@@ -67,7 +69,7 @@ void OnDropFiles(HDROP drop) {
     const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     const std::wstring name = FileNameOf(path);
     const bool executable = name.size() > 4 && lstrcmpiW(name.c_str() + name.size() - 4, L".exe") == 0;
-    if (folder || executable || lstrcmpiW(name.c_str(), L"quiz.txt") == 0) {
+    if (folder || executable || lstrcmpiW(name.c_str(), Wide(kManifestName).c_str()) == 0) {
       if (MayDropChanges()) OpenQuizPath(path);
       return;
     }

@@ -10,8 +10,6 @@
 
 #include <memory>
 
-#include "common/quiz_format.h"
-#include "quiz/settings.h"
 #include "tools/editor/background.h"
 #include "tools/editor/editor.h"
 #include "tools/editor/editor_ids.h"

@@ -18,8 +18,8 @@ namespace {
 // The link label's underlined font: made with the label, deleted with the panel.
 HFONT linkFont = nullptr;
 
-constexpr COLORREF kHeaderColor = RGB(128, 128, 255);
-constexpr COLORREF kLinkColor = RGB(50, 50, 255);
+constexpr COLORREF kHeaderColor = RGB(kHeaderColour.red, kHeaderColour.green, kHeaderColour.blue);
+constexpr COLORREF kLinkColor = RGB(kLinkColour.red, kLinkColour.green, kLinkColour.blue);
 constexpr DWORD kLabelStyle = WS_CHILD | WS_VISIBLE;
 
 // A line of the control table at a shared place.
@@ -50,18 +50,18 @@ void SetFont(HWND control, HGDIOBJ font, bool redraw) {
 void CreateHeaderControls(HWND dialog) {
   const QuizDocument& quiz = *quizDocument;
   char score[32];
-  std::snprintf(score, sizeof score, " 0 / %d", quiz.questionCount);
+  std::snprintf(score, sizeof score, kScoreFormat, 0, quiz.questionCount);
   HGDIOBJ guiFont = GetStockObject(DEFAULT_GUI_FONT);
   for (const ControlEntry& item : kControls) {
     const char* text = "";
     switch (item.id) {
       case IDC_LINK: text = quiz.webAddress; break;
-      case IDC_BY_LABEL: text = "Par :"; break;
+      case IDC_BY_LABEL: text = kByLabelText; break;
       case IDC_AUTHOR: text = quiz.author; break;
-      case IDC_SAVE_BUTTON: text = "Sauver"; break;
+      case IDC_SAVE_BUTTON: text = kSaveButtonText; break;
       case IDC_EXPLANATION: text = quiz.explanation; break;
       case IDC_TITLE: text = quiz.title; break;
-      case IDC_CODE_LABEL: text = " Code :"; break;
+      case IDC_CODE_LABEL: text = kCodeLabelText; break;
       case IDC_SCORE: text = score; break;
     }
     HWND control = CreateControl(dialog, item, text);

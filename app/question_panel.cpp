@@ -12,6 +12,7 @@
 #include "common/quiz_format.h"
 #include "pictures/picture_loader.h"
 #include "progress/answers_file.h"
+#include "quiz/limits.h"
 #include "quiz/quiz_document.h"
 
 WNDPROC answerBoxPrevProc = nullptr;
@@ -19,7 +20,7 @@ WNDPROC answerBoxPrevProc = nullptr;
 namespace {
 
 // EM_SETSEL's end for "the whole answer": every answer that fits a slot.
-constexpr int kAnswerSelectionEnd = 260;
+constexpr int kAnswerSelectionEnd = kTextSlotSize;
 // Posted to the panel once it starts when the answers file could not be read,
 // or answers saved beside it were taken back, so that the player is told over
 // the quiz's window, once it is on screen.

@@ -18,11 +18,7 @@ void UpperCaseAscii(char* text) {
   }
 }
 
-namespace {
-
-// What each byte from 0x80 on becomes when accents and case are ignored: one
-// or two characters, or none for a byte that stays as it is.
-const char* FoldedByte(unsigned char byte) {
+const char* AccentFolded(unsigned char byte) {
   switch (byte) {
     case 0x8A:
     case 0x9A: return "S";  // Š š
@@ -58,14 +54,12 @@ const char* FoldedByte(unsigned char byte) {
   return nullptr;
 }
 
-}  // namespace
-
 void FoldAccentsAndCase(char* text) {
   char folded[kTextSlotSize];
   std::size_t length = 0;
   for (const char* c = text; *c != '\0' && length < static_cast<std::size_t>(kMaxTextLength); ++c) {
     const unsigned char byte = static_cast<unsigned char>(*c);
-    const char* replacement = byte >= 0x80 ? FoldedByte(byte) : nullptr;
+    const char* replacement = byte >= 0x80 ? AccentFolded(byte) : nullptr;
     if (replacement == nullptr) {
       folded[length++] = byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 0x20) : *c;
       continue;

@@ -16,6 +16,13 @@ void UpperCaseAscii(char* text);
 // longer than kMaxTextLength is cut there.
 void FoldAccentsAndCase(char* text);
 
+// What FoldAccentsAndCase makes of one byte from 0x80 on: one or two plain
+// characters ("E" for é, "OE" for œ, "'" for ’, " " for the no-break space),
+// or null for a byte it leaves as it is (× ÷ Þ þ and the others). The one
+// table of the letters' plain forms: the builder's warnings about answers,
+// its key folding and the editor's guess of an answer take them from here.
+const char* AccentFolded(unsigned char byte);
+
 // Puts the bytes in ascending order, each taken as a signed 8-bit number, so
 // that the bytes 0x80-0xFF come before every ASCII character.
 void SortLetters(char* text);

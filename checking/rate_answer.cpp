@@ -5,6 +5,7 @@
 
 #include "checking/verdict.h"
 #include "common/control_ids.h"
+#include "common/header_layout.h"
 #include "quiz/quiz_document.h"
 #include "quiz/settings.h"
 
@@ -46,7 +47,7 @@ void RefreshScore(QuizDocument& quiz) {
     if (node != nullptr && node->found == 1) ++found;
   }
   char score[32];
-  std::snprintf(score, sizeof score, " %d / %d", found, quiz.questionCount);
+  std::snprintf(score, sizeof score, kScoreFormat, found, quiz.questionCount);
   SetTextIfChanged(quiz.headerPanel, IDC_SCORE, score);
   SetTextIfChanged(quiz.headerPanel, IDC_CODE_FIELD,
                    found >= 1 && found <= kMaxQuestions ? quiz.rewardCodes[found - 1] : "      ");

@@ -1,10 +1,11 @@
 #pragma once
-// The player's window layout and the fonts of its header: the main window's
+// The player's window layout and the look of its header: the main window's
 // size and style, where the panels and the status line go in its client area,
-// and where each control of the header panel is made and then laid out for
-// the panel's width. The player places its windows with these, and the quiz
-// builder measures the texts an author gives against them, so the two never
-// disagree. Portable: no windows.h.
+// where each control of the header panel is made and then laid out for the
+// panel's width, the header's fonts, colours and own words. The player places
+// and draws its windows with these, the quiz builder measures the texts an
+// author gives against them and the editor's header preview draws them, so
+// none of them ever disagrees. Portable: no windows.h.
 
 // A place in the parent's client area, in pixels.
 struct LayoutBox {
@@ -87,3 +88,17 @@ constexpr FontShape kScoreFont = {25, 400, false, false};
 constexpr FontShape LinkFontFor(int labelHeight) {
   return {-(labelHeight * 3 / 4), 400, false, true};
 }
+
+// A colour of the header, as RGB() takes it.
+struct LayoutColour {
+  unsigned char red, green, blue;
+};
+constexpr LayoutColour kHeaderColour = {128, 128, 255};  // the panel and the labels on it
+constexpr LayoutColour kLinkColour = {50, 50, 255};      // the link's text
+
+// The header's own words (code page 1252: plain ASCII), and the score's
+// format: the answers found, then the questions.
+constexpr char kByLabelText[] = "Par :";
+constexpr char kCodeLabelText[] = " Code :";
+constexpr char kSaveButtonText[] = "Sauver";
+constexpr char kScoreFormat[] = " %d / %d";

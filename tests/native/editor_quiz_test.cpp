@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <set>
@@ -20,6 +21,8 @@
 #include "tests/unit/quiz_source_expect.h"
 #include "tools/builder/code_page.h"
 #include "tools/builder/manifest.h"
+#include "tools/builder/quiz_fields.h"
+#include "tools/editor/field_controls.h"
 
 namespace {
 
@@ -82,14 +85,14 @@ EditorQuestion Question(const std::string& picture, const std::string& answer) {
   EditorQuestion question;
   question.id = NewQuestionId();
   question.picture = picture;
-  question.texts[kTextAnswer] = answer;
+  question.texts[kAnswer] = answer;
   return question;
 }
 
 EditorQuiz TwoQuestions() {
   EditorQuiz quiz;
   ClearEditorQuiz(quiz);
-  quiz.texts[kTextTitle] = "Les animaux";
+  quiz.texts[kTitle] = "Les animaux";
   quiz.questions = {Question("chat.jpg", "CHAT"), Question("chien.jpg", "CHIEN")};
   quiz.codes = {"UN", "DEUX"};
   return quiz;
@@ -106,34 +109,34 @@ const ComposeCase kComposeCases[] = {
     {"plain", [](EditorQuiz&) {}},
     {"accents",
      [](EditorQuiz& q) {
-       q.texts[kTextTitle] = "Été à la mer";
-       q.texts[kTextAuthor] = "Zoé Lefèvre";
-       q.texts[kTextExplanation] = "Écrivez « le nom » — sans faute…";
-       q.questions[0].texts[kTextAnswer] = "ÉLÉPHANT";
-       q.questions[1].texts[kTextThird] = "Cœur";
+       q.texts[kTitle] = "Été à la mer";
+       q.texts[kAuthor] = "Zoé Lefèvre";
+       q.texts[kExplanation] = "Écrivez « le nom » — sans faute…";
+       q.questions[0].texts[kAnswer] = "ÉLÉPHANT";
+       q.questions[1].texts[kThirdText] = "Cœur";
        q.codes[1] = "Œuvre n°2";
      }},
     {"two answers",
      [](EditorQuiz& q) {
        q.answersPerQuestion = 2;
-       q.questions[0].texts[kTextAltAnswer] = "MINOU";
+       q.questions[0].texts[kAltAnswer] = "MINOU";
        q.rating = kRatingAcceptSecondAnswer;
      }},
     {"hint mode 2",
      [](EditorQuiz& q) {
        q.hintMode = 2;
-       q.questions[0].texts[kTextHint] = "Il miaule.";
+       q.questions[0].texts[kHint] = "Il miaule.";
      }},
     {"hint mode 3",
      [](EditorQuiz& q) {
        q.hintMode = 3;
-       q.questions[0].texts[kTextHint] = "Il miaule.";
-       q.questions[1].texts[kTextSecondHint] = "  Il aboie.  ";
+       q.questions[0].texts[kHint] = "Il miaule.";
+       q.questions[1].texts[kSecondHint] = "  Il aboie.  ";
      }},
     {"hint mode 4",
      [](EditorQuiz& q) {
        q.hintMode = 4;
-       q.questions[1].texts[kTextHint] = "\"entre guillemets\"";
+       q.questions[1].texts[kHint] = "\"entre guillemets\"";
      }},
     {"codes",
      [](EditorQuiz& q) {
@@ -141,14 +144,14 @@ const ComposeCase kComposeCases[] = {
      }},
     {"settings",
      [](EditorQuiz& q) {
-       q.texts[kTextWebAddress] = "www.exemple.fr";
+       q.texts[kWebAddress] = "www.exemple.fr";
        q.rating = kRatingIgnoreAccentsAndCase;
-       q.variant = "-1";
+       q.texts[kVariant] = "-1";
        q.red = 246;
        q.green = 199;
        q.blue = 96;
-       q.texts[kTextExtra1] = "CE1";
-       q.texts[kTextExtra2] = " deux ";
+       q.texts[kExtra1] = "CE1";
+       q.texts[kExtra2] = " deux ";
      }},
     {"no picture", [](EditorQuiz& q) { q.questions[1].picture.clear(); }},
 };
@@ -162,10 +165,11 @@ TEST_P(ComposedQuiz, ReadsBackToTheQuizAsWriteManifestWritesIt) {
   const ReadBack read = Read(composed.text);
   ASSERT_TRUE(read.ok) << Messages(read.report);
   const QuizSource& source = *read.source;
-  const std::string header[kHeaderTextCount] = {source.title,      source.author,     source.explanation,
-                                                source.extraText1, source.extraText2, source.webAddress};
-  for (int t = 0; t < kHeaderTextCount; ++t) EXPECT_EQ(Cp1252(quiz.texts[t]), header[t]) << t;
-  EXPECT_EQ(quiz.variant, std::to_string(source.variant));
+  for (const FieldDescription& field : kFields) {
+    if (field.text != nullptr) EXPECT_EQ(Cp1252(quiz.texts[field.key]), source.*field.text) << field.written;
+  }
+  EXPECT_EQ(Cp1252(quiz.texts[kWebAddress]), source.webAddress);
+  EXPECT_EQ(quiz.texts[kVariant], std::to_string(source.variant));
   EXPECT_EQ(quiz.answersPerQuestion, source.answersPerQuestion);
   EXPECT_EQ(quiz.hintMode, source.hintMode);
   EXPECT_EQ(quiz.rating, source.rating);
@@ -176,11 +180,11 @@ TEST_P(ComposedQuiz, ReadsBackToTheQuizAsWriteManifestWritesIt) {
     const EditorQuestion& question = quiz.questions[k];
     const SourceQuestion& read = source.questions[k];
     EXPECT_EQ(question.picture, read.picture);
-    EXPECT_EQ(Cp1252(question.texts[kTextAnswer]), read.answer);
-    EXPECT_EQ(Cp1252(question.texts[kTextThird]), read.thirdText);
-    EXPECT_EQ(quiz.answersPerQuestion == 2 ? Cp1252(question.texts[kTextAltAnswer]) : "", read.altAnswer);
-    EXPECT_EQ(HintModeHasHints(quiz.hintMode) ? Cp1252(question.texts[kTextHint]) : "", read.hint);
-    EXPECT_EQ(HintModeHasSecondHints(quiz.hintMode) ? Cp1252(question.texts[kTextSecondHint]) : "", read.secondHint);
+    EXPECT_EQ(Cp1252(question.texts[kAnswer]), read.answer);
+    EXPECT_EQ(Cp1252(question.texts[kThirdText]), read.thirdText);
+    EXPECT_EQ(quiz.answersPerQuestion == 2 ? Cp1252(question.texts[kAltAnswer]) : "", read.altAnswer);
+    EXPECT_EQ(HintModeHasHints(quiz.hintMode) ? Cp1252(question.texts[kHint]) : "", read.hint);
+    EXPECT_EQ(HintModeHasSecondHints(quiz.hintMode) ? Cp1252(question.texts[kSecondHint]) : "", read.secondHint);
   }
   ASSERT_EQ(2, source.codeCount);  // a code past the last score is not kept
   for (int k = 0; k < 2; ++k) EXPECT_EQ(Cp1252(quiz.codes[k]), source.codes[k]);
@@ -207,17 +211,17 @@ struct LeadCase {
 };
 
 const LeadCase kLeadCases[] = {
-    {"a title with a bar", [](EditorQuiz& q) { q.texts[kTextTitle] = "A|B"; }, kLineHeaderField, kTitle, -1, -1,
-     kTitle},
-    {"a variant not a number", [](EditorQuiz& q) { q.variant = "dix"; }, kLineHeaderField, kVariant, -1, -1, kVariant},
-    {"an address of another kind", [](EditorQuiz& q) { q.texts[kTextWebAddress] = "ftp://x"; }, kLineHeaderField,
+    {"a title with a bar", [](EditorQuiz& q) { q.texts[kTitle] = "A|B"; }, kLineHeaderField, kTitle, -1, -1, kTitle},
+    {"a variant not a number", [](EditorQuiz& q) { q.texts[kVariant] = "dix"; }, kLineHeaderField, kVariant, -1, -1,
+     kVariant},
+    {"an address of another kind", [](EditorQuiz& q) { q.texts[kWebAddress] = "ftp://x"; }, kLineHeaderField,
      kWebAddress, -1, -1, kWebAddress},
-    {"the second answer empty", [](EditorQuiz& q) { q.questions[1].texts[kTextAnswer].clear(); }, kLineQuestionField,
+    {"the second answer empty", [](EditorQuiz& q) { q.questions[1].texts[kAnswer].clear(); }, kLineQuestionField,
      kAnswer, 1, -1, kAnswer},
     {"a character outside the code page in a hint",
      [](EditorQuiz& q) {
        q.hintMode = 2;
-       q.questions[0].texts[kTextHint] = "Łódź";
+       q.questions[0].texts[kHint] = "Łódź";
      },
      kLineQuestionField, kHint, 0, -1, kHint},
     {"a code too long", [](EditorQuiz& q) { q.codes[1] = std::string(300, 'X'); }, kLineCode, kCode, -1, 1, kCode},
@@ -408,6 +412,19 @@ const char kSettings[] =
     "[codes]\n"
     "code : UN\n";
 
+// Settings the reader refuses: a line kept as written until the author
+// chooses that setting in the editor, even the value it already holds.
+const char kRefused[] =
+    "titre : Réglages refusés\n"
+    "réponses par question : trois\n"
+    "accents et majuscules ignorés : bof\n"
+    "\n"
+    "[question]\n"
+    "réponse : CHAT\n"
+    "\n"
+    "[codes]\n"
+    "code : UN\n";
+
 struct SaveCase {
   const char* name;
   const char* opened;
@@ -427,15 +444,11 @@ void Swap01(EditorQuiz& quiz) {
 
 const SaveCase kSaveCases[] = {
     {"authored unchanged", kAuthored, [](EditorQuiz&) {}, kAuthored},
-    {"authored title changed", kAuthored, [](EditorQuiz& q) { q.texts[kTextTitle] = "Les bêtes"; },
+    {"authored title changed", kAuthored, [](EditorQuiz& q) { q.texts[kTitle] = "Les bêtes"; },
      Replaced(kAuthored, "Titre: Les animaux\n", "Titre: Les bêtes\n")},
-    {"authored colour unchanged beside a change", kAuthored, [](EditorQuiz& q) { q.texts[kTextAuthor] = "Zoé"; },
+    {"authored colour unchanged beside a change", kAuthored, [](EditorQuiz& q) { q.texts[kAuthor] = "Zoé"; },
      Replaced(kAuthored, "auteur : Camille\n", "auteur : Zoé\n")},
-    {"authored colour changed", kAuthored,
-     [](EditorQuiz& q) {
-       q.red = 10;
-       q.chosenSettings |= 1u << kColour;
-     },
+    {"authored colour changed", kAuthored, [](EditorQuiz& q) { ChooseColour(q, 10, q.green, q.blue); },
      Replaced(kAuthored, "#F6C760", "10, 199, 96")},
     {"authored questions moved", kAuthored, Swap01,
      "# Quiz des animaux, à relire avant la rentrée.\n"
@@ -461,20 +474,15 @@ const SaveCase kSaveCases[] = {
      "# le dernier\n"
      "code : DEUX\n"
      "# fin du fichier\n"},
-    {"authored first question removed", kAuthored,
-     [](EditorQuiz& q) {
-       q.questions.erase(q.questions.begin());
-       FitCodesToQuestions(q);
-     },
+    {"authored first question removed", kAuthored, [](EditorQuiz& q) { RemoveQuestion(q, 0); },
      Replaced(kAuthored,
               "\n# La première question, la plus facile.\n[question]\nimage : chat.jpg\n# sans accent\nréponse : "
               "CHAT\n",
               "")},
     {"authored last code emptied and its question removed", kAuthored,
      [](EditorQuiz& q) {
-       q.questions.pop_back();
        q.codes[1].clear();
-       FitCodesToQuestions(q);
+       RemoveQuestion(q, 1);
      },
      "# Quiz des animaux, à relire avant la rentrée.\n"
      "\n"
@@ -497,8 +505,8 @@ const SaveCase kSaveCases[] = {
     {"authored fields it left out given", kAuthored,
      [](EditorQuiz& q) {
        q.hintMode = 2;
-       q.questions[1].texts[kTextHint] = "Il aboie.";
-       q.texts[kTextWebAddress] = "www.exemple.fr";
+       q.questions[1].texts[kHint] = "Il aboie.";
+       q.texts[kWebAddress] = "www.exemple.fr";
        q.rating = kRatingIgnoreAccentsAndCase;
      },
      "# Quiz des animaux, à relire avant la rentrée.\n"
@@ -530,10 +538,7 @@ const SaveCase kSaveCases[] = {
      "code : DEUX\n"
      "# fin du fichier\n"},
     {"authored question added", kAuthored,
-     [](EditorQuiz& q) {
-       q.questions.push_back(Question("vache.jpg", "VACHE"));
-       FitCodesToQuestions(q);
-     },
+     [](EditorQuiz& q) { AddPictureQuestion(q, "C:\\Images\\vache.jpg", nullptr); },
      Replaced(Replaced(kAuthored, "\n# Les codes",
                        "\n[question]\nimage : vache.jpg\nréponse : VACHE\ntroisième texte :\n\n# Les codes"),
               "code : DEUX\n", "code : DEUX\ncode :\n")},
@@ -561,30 +566,33 @@ const SaveCase kSaveCases[] = {
     {"settings one answer", kSettings, [](EditorQuiz& q) { q.answersPerQuestion = 1; },
      Replaced(Replaced(kSettings, "réponses par question : 2\n", "réponses par question : 1\n"),
               "deuxième réponse : MINOU\n", "")},
-    {"settings address cleared", kSettings, [](EditorQuiz& q) { q.texts[kTextWebAddress].clear(); },
+    {"settings address cleared", kSettings, [](EditorQuiz& q) { q.texts[kWebAddress].clear(); },
      Replaced(kSettings, "adresse web : www.classe.fr\n", "")},
-    {"settings colour chosen", kSettings,
-     [](EditorQuiz& q) {
-       q.red = 1;
-       q.green = 2;
-       q.blue = 3;
-       q.chosenSettings |= 1u << kColour;
-     },
+    {"settings colour chosen", kSettings, [](EditorQuiz& q) { ChooseColour(q, 1, 2, 3); },
      Replaced(kSettings, ": sable", ": 1, 2, 3")},
-    {"settings default colour chosen", kSettings, [](EditorQuiz& q) { q.chosenSettings |= 1u << kColour; },
+    {"settings default colour chosen", kSettings, [](EditorQuiz& q) { ChooseColour(q, q.red, q.green, q.blue); },
      Replaced(kSettings, ": sable", ": 90, 95, 150")},
+    {"refused settings kept beside a change", kRefused, [](EditorQuiz& q) { q.texts[kTitle] = "Autres"; },
+     Replaced(kRefused, "Réglages refusés", "Autres")},
+    {"refused number chosen", kRefused, [](EditorQuiz& q) { ChooseNumber(q, kAnswers, 1); },
+     Replaced(kRefused, ": trois", ": 1")},
+    {"refused number chosen two", kRefused, [](EditorQuiz& q) { ChooseNumber(q, kAnswers, 2); },
+     Replaced(Replaced(kRefused, ": trois", ": 2"), "réponse : CHAT\n", "réponse : CHAT\ndeuxième réponse :\n")},
+    {"refused option chosen off", kRefused, [](EditorQuiz& q) { ChooseOption(q, kIgnoreAccents, false); },
+     Replaced(kRefused, "accents et majuscules ignorés : bof\n", "")},
+    {"refused option chosen on", kRefused, [](EditorQuiz& q) { ChooseOption(q, kIgnoreAccents, true); },
+     Replaced(kRefused, ": bof", ": oui")},
     {"crlf and byte order mark",
      "\xEF\xBB\xBFtitre : A\r\n\r\n[question]\r\nréponse : X\r\n\r\n[codes]\r\ncode : C\r\n",
      [](EditorQuiz& q) {
-       q.texts[kTextTitle] = "B";
-       q.questions.push_back(Question("", "Y"));
-       FitCodesToQuestions(q);
+       q.texts[kTitle] = "B";
+       q.questions[AddPictureQuestion(q, "", nullptr)].texts[kAnswer] = "Y";
      },
      "\xEF\xBB\xBFtitre : B\r\n\r\n[question]\r\nréponse : X\r\n\r\n[question]\r\nréponse : Y\r\ntroisième "
      "texte :\r\n\r\n[codes]\r\ncode : C\r\ncode :\r\n"},
     {"each kept line with its own line end",
      "titre : A\r\n[question]\nimage : fin.jpg\r\r\nréponse : X\r\n[codes]\r\ncode : C\r\n",
-     [](EditorQuiz& q) { q.texts[kTextTitle] = "B"; },
+     [](EditorQuiz& q) { q.texts[kTitle] = "B"; },
      "titre : B\r\n[question]\nimage : fin.jpg\r\r\nréponse : X\r\n[codes]\r\ncode : C\r\n"},
     {"no last line end", "titre : A\n[question]\nréponse : X\n[codes]\ncode : C",
      [](EditorQuiz& q) { q.codes[0] = "D"; }, "titre : A\n[question]\nréponse : X\n[codes]\ncode : D"},
@@ -622,16 +630,16 @@ TEST(OpenedManifest, HoldsTheTextsItsLinesGive) {
       "titre : \"  Été  \"\nvariante : 007\ncouleur du panneau : #F6C760\naccents et majuscules ignorés : Oui\n"
       "titre : deux fois\n[question]\nimage : Éléphant gris.jpg\nréponse : A|B\ntroisième texte : Łódź\n"
       "indice : sans mode\n[codes]\ncode : UN\ncode : DEUX\ncode : TROIS\n");
-  EXPECT_EQ("  Été  ", quiz.texts[kTextTitle]);
-  EXPECT_EQ("007", quiz.variant);
+  EXPECT_EQ("  Été  ", quiz.texts[kTitle]);
+  EXPECT_EQ("007", quiz.texts[kVariant]);
   EXPECT_EQ((std::vector<int>{246, 199, 96}), (std::vector<int>{quiz.red, quiz.green, quiz.blue}));
   EXPECT_EQ(kRatingIgnoreAccentsAndCase, quiz.rating);
   ASSERT_EQ(1u, quiz.questions.size());
   EXPECT_EQ("Éléphant gris.jpg", quiz.questions[0].picture);
   // Texts the reader refuses are held as written, for the checks to name.
-  EXPECT_EQ("A|B", quiz.questions[0].texts[kTextAnswer]);
-  EXPECT_EQ("Łódź", quiz.questions[0].texts[kTextThird]);
-  EXPECT_EQ("sans mode", quiz.questions[0].texts[kTextHint]);
+  EXPECT_EQ("A|B", quiz.questions[0].texts[kAnswer]);
+  EXPECT_EQ("Łódź", quiz.questions[0].texts[kThirdText]);
+  EXPECT_EQ("sans mode", quiz.questions[0].texts[kHint]);
   // Codes past the last score too.
   EXPECT_EQ((std::vector<std::string>{"UN", "DEUX", "TROIS"}), quiz.codes);
 }
@@ -664,6 +672,152 @@ TEST(OpenedManifest, TellsWhichQuestionsHaveLinesOfTheAuthors) {
   EXPECT_FALSE(HasAuthorLines(Question("a.jpg", "A")));
 }
 
+// ---- Pictures made questions ----
+
+SharedPicture PictureOf(const std::string& bytes) {
+  return std::make_shared<const PictureBytes>(bytes.begin(), bytes.end());
+}
+
+TEST(PictureQuestions, TakeAFreeNameAGuessedAnswerAndACode) {
+  EditorQuiz quiz;
+  ClearEditorQuiz(quiz);
+  EXPECT_EQ(0, AddPictureQuestion(quiz, "C:\\Images\\chat.jpg", PictureOf("chat")));
+  EXPECT_EQ(1, AddPictureQuestion(quiz, "/ailleurs/chat.jpg", PictureOf("autre chat")));
+  EXPECT_EQ(2, AddPictureQuestion(quiz, "chat.jpg", PictureOf("chat")));  // the same picture keeps its name
+  EXPECT_EQ(3, AddPictureQuestion(quiz, "", nullptr));
+  std::vector<std::string> pictures, answers;
+  for (const EditorQuestion& question : quiz.questions) {
+    pictures.push_back(question.picture);
+    answers.push_back(question.texts[kAnswer]);
+  }
+  EXPECT_EQ((std::vector<std::string>{"chat.jpg", "chat (2).jpg", "chat.jpg", ""}), pictures);
+  EXPECT_EQ((std::vector<std::string>{"CHAT", "CHAT", "CHAT", ""}), answers);
+  EXPECT_EQ(4u, quiz.codes.size());
+}
+
+TEST(PictureQuestions, ReplacedPictureIsShownAgainAndKeepsATypedAnswer) {
+  EditorQuiz quiz = TwoQuestions();
+  quiz.questions[1].texts[kAnswer].clear();
+  for (EditorQuestion& question : quiz.questions) question.thumbnail = 7;
+  ReplacePicture(quiz, 0, "D:\\chien.jpg", PictureOf("un autre chien"));  // chien.jpg is question 2's, without bytes
+  ReplacePicture(quiz, 1, "loup.png", PictureOf("loup"));
+  EXPECT_EQ("chien (2).jpg", quiz.questions[0].picture);
+  EXPECT_EQ("CHAT", quiz.questions[0].texts[kAnswer]);
+  EXPECT_EQ("loup.png", quiz.questions[1].picture);
+  EXPECT_EQ("LOUP", quiz.questions[1].texts[kAnswer]);
+  for (const EditorQuestion& question : quiz.questions) {
+    EXPECT_EQ(kThumbnailNotMade, question.thumbnail);
+    ASSERT_TRUE(HasPictureBytes(question));
+  }
+  EXPECT_EQ("loup", std::string(quiz.questions[1].pictureBytes->begin(), quiz.questions[1].pictureBytes->end()));
+}
+
+TEST(PictureQuestions, RemovedQuestionTakesOnlyAnEmptyCodeWithIt) {
+  EditorQuiz quiz = TwoQuestions();
+  quiz.codes = {"UN", ""};
+  RemoveQuestion(quiz, 0);
+  EXPECT_EQ((std::vector<std::string>{"UN"}), quiz.codes);
+  quiz.questions.push_back(Question("c.jpg", "C"));
+  quiz.codes = {"UN", "DEUX"};
+  RemoveQuestion(quiz, 1);
+  EXPECT_EQ((std::vector<std::string>{"UN", "DEUX"}), quiz.codes);  // typed: kept, past the last score
+  ASSERT_EQ(1u, quiz.questions.size());
+  EXPECT_EQ("CHIEN", quiz.questions[0].texts[kAnswer]);
+}
+
+// ---- The description of each field ----
+
+// Every key the builder's reader knows leads to its field's description and
+// to the editor's control for it, and a line that gives no field leads to
+// neither: what the problems list looks up for each line of the manifest.
+TEST(FieldTable, EveryKeyTheReaderKnowsHasItsFieldAndItsControl) {
+  std::string manifest;
+  std::vector<Key> expected;
+  for (Section section : {kHeader, kQuestion, kCodes}) {
+    if (section == kQuestion) manifest += "[question]\n";
+    if (section == kCodes) manifest += "[codes]\n";
+    expected.resize(std::count(manifest.begin(), manifest.end(), '\n'), kKeyCount);
+    for (const FieldDescription& field : kFields) {
+      if (field.section != section) continue;
+      manifest += FoldKey(field.written) + " : 1\n";  // in capitals, without accents: the same key
+      expected.push_back(field.key);
+    }
+  }
+  QuizSource source;
+  Report report;
+  std::vector<LineUse> uses;
+  ParseManifest(reinterpret_cast<const unsigned char*>(manifest.data()), manifest.size(), kManifestName, source, report,
+                &uses);
+  ASSERT_EQ(expected.size(), uses.size()) << manifest;
+  for (size_t k = 0; k < uses.size(); ++k) {
+    EXPECT_EQ(expected[k], uses[k].key) << "line " << k + 1;
+    if (expected[k] == kKeyCount) continue;
+    ASSERT_NE(nullptr, FieldOf(uses[k].key));
+    EXPECT_EQ(uses[k].key, FieldOf(uses[k].key)->key);
+    ASSERT_NE(nullptr, ControlOf(uses[k].key));
+    EXPECT_NE(0, ControlOf(uses[k].key)->id);
+  }
+  EXPECT_EQ(static_cast<size_t>(kKeyCount), expected.size() - std::count(expected.begin(), expected.end(), kKeyCount));
+  EXPECT_EQ(nullptr, FieldOf(kKeyCount));
+  EXPECT_EQ(nullptr, ControlOf(kKeyCount));
+  EXPECT_STREQ("", WrittenKey(kKeyCount));
+}
+
+// Every line of a composed manifest names a field the tables describe, or none.
+TEST(FieldTable, EveryLineOfAComposedManifestLeadsToAControlOrToNone) {
+  EditorQuiz quiz = TwoQuestions();
+  quiz.answersPerQuestion = 2;
+  quiz.hintMode = 3;
+  quiz.rating = kRatingIgnoreAccentsAndCase | kRatingAcceptSecondAnswer;
+  quiz.texts[kWebAddress] = "www.exemple.fr";
+  std::set<Key> keys;
+  for (const ManifestLine& line : ComposeManifest(quiz, kComment).lines) {
+    const bool field = line.kind == kLineHeaderField || line.kind == kLineQuestionField || line.kind == kLineCode;
+    EXPECT_EQ(field, ControlOf(line.key) != nullptr) << line.kind;
+    if (field) keys.insert(line.key);
+  }
+  EXPECT_EQ(static_cast<size_t>(kKeyCount), keys.size());  // the quiz gives every field
+}
+
+// The editor's labels: Alt and a label's letter reach one field only.
+TEST(FieldTable, LabelsHaveTheirOwnLetters) {
+  std::set<char> letters;
+  for (const FieldDescription& field : kFields) {
+    const std::string label = FieldLabel(field);
+    const size_t mark = label.find('&');
+    if (field.mnemonic == 0) {
+      EXPECT_EQ(std::string::npos, mark) << label;
+      continue;
+    }
+    ASSERT_NE(std::string::npos, mark) << label;
+    EXPECT_EQ(field.mnemonic, label[mark + 1]) << label;
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(field.mnemonic)));
+    EXPECT_TRUE(letters.insert(letter).second) << label;
+  }
+  EXPECT_EQ("Texte supplémentaire &2", FieldLabel(kFields[kExtra2]));
+  EXPECT_EQ("Adresse &web du lien", FieldLabel(kFields[kWebAddress]));
+}
+
+// The limit a field describes is the one the reader holds it to.
+TEST(FieldTable, TextsAreHeldToTheirFieldsLimits) {
+  for (const FieldDescription& field : kFields) {
+    if (field.kind != kTextField && field.kind != kAddressField && field.kind != kCodeField) continue;
+    for (int extra : {0, 1}) {
+      const std::string prefix = field.kind == kAddressField ? "www." : "";
+      const std::string value = prefix + std::string(field.high + extra - prefix.size(), 'a');
+      std::string manifest = "réponses par question : 2\nmode des indices : 3\n";
+      const std::string line = std::string(field.written) + " : " + value + "\n";
+      if (field.section == kHeader) manifest += line;
+      manifest += "[question]\nréponse : A\n";
+      if (field.section == kQuestion && field.key != kAnswer) manifest += line;
+      if (field.key == kAnswer) manifest = Replaced(manifest, "réponse : A\n", line);
+      manifest += "[codes]\n" + (field.section == kCodes ? line : std::string("code : C\n"));
+      const ReadBack read = Read(manifest);
+      EXPECT_EQ(extra == 0, read.ok) << field.written << " " << extra << "\n" << Messages(read.report);
+    }
+  }
+}
+
 // ---- A manifest the editor or unpack wrote, opened, edited and saved ----
 
 struct Edit {
@@ -673,36 +827,24 @@ struct Edit {
 
 const Edit kEdits[] = {
     {"none", [](EditorQuiz&) {}},
-    {"title", [](EditorQuiz& q) { q.texts[kTextTitle] = "Autre titre"; }},
-    {"explanation emptied", [](EditorQuiz& q) { q.texts[kTextExplanation].clear(); }},
-    {"variant", [](EditorQuiz& q) { q.variant = "12"; }},
+    {"title", [](EditorQuiz& q) { q.texts[kTitle] = "Autre titre"; }},
+    {"explanation emptied", [](EditorQuiz& q) { q.texts[kExplanation].clear(); }},
+    {"variant", [](EditorQuiz& q) { q.texts[kVariant] = "12"; }},
     {"answers to 2", [](EditorQuiz& q) { q.answersPerQuestion = 2; }},
     {"answers to 1", [](EditorQuiz& q) { q.answersPerQuestion = 1; }},
     {"hint mode to 3", [](EditorQuiz& q) { q.hintMode = 3; }},
     {"hint mode to 2", [](EditorQuiz& q) { q.hintMode = 2; }},
     {"hint mode to 0", [](EditorQuiz& q) { q.hintMode = 0; }},
-    {"colour",
-     [](EditorQuiz& q) {
-       q.red = 1;
-       q.chosenSettings |= 1u << kColour;
-     }},
-    {"address given", [](EditorQuiz& q) { q.texts[kTextWebAddress] = "www.ailleurs.fr"; }},
-    {"address cleared", [](EditorQuiz& q) { q.texts[kTextWebAddress].clear(); }},
+    {"colour", [](EditorQuiz& q) { ChooseColour(q, 1, q.green, q.blue); }},
+    {"address given", [](EditorQuiz& q) { q.texts[kWebAddress] = "www.ailleurs.fr"; }},
+    {"address cleared", [](EditorQuiz& q) { q.texts[kWebAddress].clear(); }},
     {"options flipped", [](EditorQuiz& q) { q.rating ^= kRatingIgnoreAccentsAndCase | kRatingAcceptSecondAnswer; }},
-    {"question added",
-     [](EditorQuiz& q) {
-       q.questions.push_back(Question("neuf.png", "NEUF"));
-       FitCodesToQuestions(q);
-     }},
-    {"first question removed",
-     [](EditorQuiz& q) {
-       q.questions.erase(q.questions.begin());
-       FitCodesToQuestions(q);
-     }},
+    {"question added", [](EditorQuiz& q) { AddPictureQuestion(q, "neuf.png", nullptr); }},
+    {"first question removed", [](EditorQuiz& q) { RemoveQuestion(q, 0); }},
     {"questions moved", Swap01},
     {"picture renamed", [](EditorQuiz& q) { q.questions[1].picture = "chien (2).jpg"; }},
     {"picture taken away", [](EditorQuiz& q) { q.questions[0].picture.clear(); }},
-    {"answer", [](EditorQuiz& q) { q.questions[0].texts[kTextAnswer] = "  MATOU "; }},
+    {"answer", [](EditorQuiz& q) { q.questions[0].texts[kAnswer] = "  MATOU "; }},
     {"code", [](EditorQuiz& q) { q.codes[0] = "NOUVEAU"; }},
     {"code emptied", [](EditorQuiz& q) { q.codes[1].clear(); }},
 };
@@ -710,17 +852,17 @@ const Edit kEdits[] = {
 // Two quizzes as the editor makes them: one with every field, one with as few as can be.
 EditorQuiz Full() {
   EditorQuiz quiz = TwoQuestions();
-  quiz.texts[kTextAuthor] = "Dominique";
-  quiz.texts[kTextExplanation] = "Tapez le nom.";
-  quiz.texts[kTextWebAddress] = "www.exemple.fr";
+  quiz.texts[kAuthor] = "Dominique";
+  quiz.texts[kExplanation] = "Tapez le nom.";
+  quiz.texts[kWebAddress] = "www.exemple.fr";
   quiz.answersPerQuestion = 2;
   quiz.hintMode = 3;
   quiz.rating = kRatingIgnoreAccentsAndCase;
   for (EditorQuestion& question : quiz.questions) {
-    question.texts[kTextAltAnswer] = "AUTRE";
-    question.texts[kTextThird] = "trois";
-    question.texts[kTextHint] = "un indice";
-    question.texts[kTextSecondHint] = "un autre";
+    question.texts[kAltAnswer] = "AUTRE";
+    question.texts[kThirdText] = "trois";
+    question.texts[kHint] = "un indice";
+    question.texts[kSecondHint] = "un autre";
   }
   return quiz;
 }

@@ -11,15 +11,6 @@ const unsigned kHighControls[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-// The byte of a code point, or -1 when code page 1252 lacks it.
-int Cp1252Byte(unsigned codePoint) {
-  if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return static_cast<int>(codePoint);
-  for (int i = 0; i < 32; ++i) {
-    if (kHighControls[i] == codePoint) return 0x80 + i;
-  }
-  return -1;
-}
-
 // The unassigned bytes of code page 1252 (Windows maps them to U+0081 ...).
 bool IsUnassignedCp1252(unsigned char byte) {
   return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
@@ -64,6 +55,14 @@ std::string Utf16ToUtf8(const unsigned char* bytes, size_t size, bool bigEndian)
 }
 
 }  // namespace
+
+int Cp1252Byte(unsigned codePoint) {
+  if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return static_cast<int>(codePoint);
+  for (int i = 0; i < 32; ++i) {
+    if (kHighControls[i] == codePoint) return 0x80 + i;
+  }
+  return -1;
+}
 
 bool NextCodePoint(const std::string& text, size_t* i, unsigned* codePoint) {
   const unsigned char lead = static_cast<unsigned char>(text[*i]);

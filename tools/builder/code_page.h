@@ -12,8 +12,10 @@
 // for U+0081 ... U+009D. A zero character is refused with code point 0.
 int Utf8ToCp1252(const std::string& utf8, std::string& cp1252, unsigned* refused);
 std::string Cp1252ToUtf8(const char* cp1252);
-// The code point of one byte of code page 1252.
+// The code point of one byte of code page 1252, and the byte of a code
+// point (-1 when the code page lacks it).
 unsigned Cp1252CodePoint(unsigned char byte);
+int Cp1252Byte(unsigned codePoint);
 
 // What a text file was read as: the encodings Notepad saves in.
 enum TextEncoding {

@@ -16,12 +16,10 @@
 //                           (IsUnicodeBlank); a value written between double
 //                           quotes keeps them ("  x " is the text of four
 //                           characters)
-// Keys are matched without regard to case, accents or repeated blanks.
-// Before the first section: titre, auteur, explication, texte supplémentaire
-// 1, texte supplémentaire 2, variante, réponses par question, mode des
-// indices, couleur du panneau. In [question]: image, réponse, deuxième
-// réponse, troisième texte, indice, deuxième indice. In [codes]: code (one
-// line per score, in order: the first is shown for one right answer).
+// Keys are matched without regard to case, accents or repeated blanks. The
+// keys of each section, what each takes and what each needs are the fields'
+// of tools/builder/quiz_fields.h. [codes] holds one "code" line per score, in
+// order: the first is shown for one right answer.
 #include <cstddef>
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 // problem reported with its line, then the checks on the whole quiz.
 #include <cstring>
 
+#include "checking/measures.h"
 #include "quiz/settings.h"
 #include "tools/builder/code_page.h"
 #include "tools/builder/manifest.h"
@@ -55,9 +56,9 @@ std::string PlainInsteadOf(unsigned codePoint) {
   return "";
 }
 
-// A text of the quiz: code page 1252, at most 259 bytes; `isCode` refuses CR
-// in place of "|", which separates the payload's texts.
-bool ConvertText(ManifestReader& reader, const std::string& value, bool isCode, TextSlot& slot) {
+// A text of the quiz: code page 1252, at most `limit` bytes; `isCode` refuses
+// CR in place of "|", which separates the payload's texts.
+bool ConvertText(ManifestReader& reader, const std::string& value, bool isCode, size_t limit, TextSlot& slot) {
   std::string bytes;
   unsigned refused = 0;
   int converted = Utf8ToCp1252(value, bytes, &refused);
@@ -84,9 +85,9 @@ bool ConvertText(ManifestReader& reader, const std::string& value, bool isCode, 
     LineError(reader, "un code ne peut pas contenir de retour chariot");
     return false;
   }
-  if (bytes.size() > static_cast<size_t>(kMaxTextLength)) {
+  if (bytes.size() > limit) {
     LineError(reader, "le texte fait " + std::to_string(bytes.size()) + " octets ; le lecteur en garde " +
-                          std::to_string(kMaxTextLength) + " au plus");
+                          std::to_string(limit) + " au plus");
     return false;
   }
   std::memcpy(slot, bytes.data(), bytes.size());
@@ -163,25 +164,26 @@ bool ParseYesNo(const std::string& value, bool* yes) {
   return true;
 }
 
-void ReadRatingOption(ManifestReader& reader, Key key, const std::string& value, unsigned char bit) {
+void ReadRatingOption(ManifestReader& reader, const FieldDescription& field, const std::string& value) {
   bool yes = false;
   if (!ParseYesNo(value, &yes)) {
-    LineError(reader, "« " + std::string(WrittenKey(key)) + " » vaut oui ou non");
+    LineError(reader, "« " + std::string(field.written) + " » vaut oui ou non");
     return;
   }
   QuizSource& source = *reader.source;
-  source.rating = static_cast<unsigned char>(yes ? (source.rating | bit) : (source.rating & ~bit));
+  source.rating = static_cast<unsigned char>(yes ? (source.rating | field.bit) : (source.rating & ~field.bit));
 }
 
 // The link's address: the shell opens it when a player clicks the link, so
 // only a web address is taken, never a program or a file.
-void ReadWebAddress(ManifestReader& reader, const std::string& value) {
+void ReadWebAddress(ManifestReader& reader, const FieldDescription& field, const std::string& value) {
+  static_assert(sizeof(QuizSource::webAddress) == kWebAddressSize, "the record holds the longest address");
   TextSlot address;
-  if (!ConvertText(reader, value, false, address)) return;
+  if (!ConvertText(reader, value, false, kMaxTextLength, address)) return;
   const size_t length = std::strlen(address);
-  if (length > static_cast<size_t>(kWebAddressSize - 1) || !IsWebAddress(address, length)) {
+  if (length > static_cast<size_t>(field.high) || !IsWebAddress(address, length)) {
     LineError(reader, "l'adresse web commence par http://, https:// ou www., sans espace ni guillemet, et tient en " +
-                          std::to_string(kWebAddressSize - 1) +
+                          std::to_string(field.high) +
                           " caractères au plus (le lien du lecteur n'en montre "
                           "pas plus)");
     return;
@@ -189,41 +191,32 @@ void ReadWebAddress(ManifestReader& reader, const std::string& value) {
   std::memcpy(reader.source->webAddress, address, length + 1);
 }
 
-void ReadHeaderField(ManifestReader& reader, Key key, const std::string& value) {
+// A number out of its range is refused in the words of its field.
+std::string NumberRefused(const FieldDescription& field) {
+  const std::string low = std::to_string(field.low), high = std::to_string(field.high);
+  switch (field.key) {
+    case kVariant: return "la variante est un nombre de " + low + " à " + high;
+    case kAnswers: return "« " + std::string(field.written) + " » vaut " + low + " ou " + high;
+    default:
+      return "le mode des indices est un nombre de " + low + " à " + high +
+             " (0 : pas d'indice, 2 ou 4 : un indice, 3 : deux indices par question)";
+  }
+}
+
+void ReadHeaderField(ManifestReader& reader, const FieldDescription& field, const std::string& value) {
   QuizSource& source = *reader.source;
   long number;
-  switch (key) {
-    case kTitle: ConvertText(reader, value, false, source.title); break;
-    case kAuthor: ConvertText(reader, value, false, source.author); break;
-    case kExplanation: ConvertText(reader, value, false, source.explanation); break;
-    case kExtra1: ConvertText(reader, value, false, source.extraText1); break;
-    case kExtra2: ConvertText(reader, value, false, source.extraText2); break;
-    case kVariant:
-      if (ParseInteger(value, kMinVariant, kMaxVariant, &number)) {
-        source.variant = static_cast<int>(number);
+  unsigned char rgb[3];
+  switch (field.kind) {
+    case kTextField: ConvertText(reader, value, false, field.high, source.*field.text); break;
+    case kNumberField:
+      if (ParseInteger(value, field.low, field.high, &number)) {
+        source.*field.number = static_cast<int>(number);
       } else {
-        LineError(reader,
-                  "la variante est un nombre de " + std::to_string(kMinVariant) + " à " + std::to_string(kMaxVariant));
+        LineError(reader, NumberRefused(field));
       }
       break;
-    case kAnswers:
-      if (ParseInteger(value, 1, 2, &number)) {
-        source.answersPerQuestion = static_cast<int>(number);
-      } else {
-        LineError(reader, "« réponses par question » vaut 1 ou 2");
-      }
-      break;
-    case kHintMode:
-      if (ParseInteger(value, 0, 255, &number)) {
-        source.hintMode = static_cast<int>(number);
-      } else {
-        LineError(reader,
-                  "le mode des indices est un nombre de 0 à 255 (0 : pas d'indice, 2 ou 4 : un indice, "
-                  "3 : deux indices par question)");
-      }
-      break;
-    case kColour: {
-      unsigned char rgb[3];
+    case kColourField:
       if (ParseColour(value, rgb)) {
         source.red = rgb[0];
         source.green = rgb[1];
@@ -232,10 +225,8 @@ void ReadHeaderField(ManifestReader& reader, Key key, const std::string& value) 
         LineError(reader, "la couleur s'écrit « rouge, vert, bleu » (trois nombres de 0 à 255) ou #RRVVBB");
       }
       break;
-    }
-    case kWebAddress: ReadWebAddress(reader, value); break;
-    case kIgnoreAccents: ReadRatingOption(reader, key, value, kRatingIgnoreAccentsAndCase); break;
-    case kAcceptSecond: ReadRatingOption(reader, key, value, kRatingAcceptSecondAnswer); break;
+    case kAddressField: ReadWebAddress(reader, field, value); break;
+    case kOptionField: ReadRatingOption(reader, field, value); break;
     default: break;
   }
 }
@@ -269,34 +260,10 @@ const Typographic* FindTypographic(unsigned char byte) {
   return nullptr;
 }
 
-// Whether the player turns the byte into plain characters before comparing,
-// in a quiz that ignores accents and case: what FoldAccentsAndCase
-// (checking/measures.h) does to the letters of code page 1252, to ‘ ’ and to
-// the no-break space.
-bool FoldedWhenAccentsIgnored(unsigned char byte) {
-  switch (byte) {
-    case 0x8A:
-    case 0x9A:
-    case 0x8C:
-    case 0x9C:
-    case 0x8E:
-    case 0x9E:
-    case 0x9F:  // Š š Œ œ Ž ž Ÿ
-    case 0x91:
-    case 0x92:
-    case 0xA0: return true;  // ‘ ’, no-break space
-    case 0xD7:
-    case 0xDE:
-    case 0xF7:
-    case 0xFE: return false;  // × Þ ÷ þ
-    default: return byte >= 0xC0;
-  }
-}
-
 // Answers the player can hardly type right: it compares bytes after trimming
 // the typed text of its spaces and putting only a to z in capitals (or, when
 // the quiz ignores accents and case, after folding the letters and the
-// characters of FoldedWhenAccentsIgnored).
+// characters AccentFolded folds).
 void WarnAboutAnswer(ManifestReader& reader, const char* answer) {
   const size_t length = std::strlen(answer);
   if (reader.droppedBlank != 0) {
@@ -322,7 +289,7 @@ void WarnAboutAnswer(ManifestReader& reader, const char* answer) {
   for (size_t i = 0; i < length; ++i) {
     const char c = answer[i];
     if (static_cast<unsigned char>(c) < 0x80) continue;
-    if (folded && FoldedWhenAccentsIgnored(static_cast<unsigned char>(c))) continue;
+    if (folded && AccentFolded(static_cast<unsigned char>(c)) != nullptr) continue;
     std::string& list = FindTypographic(static_cast<unsigned char>(c)) != nullptr ? typographic : letters;
     if (list.find(c) == std::string::npos) list += c;
   }
@@ -342,50 +309,28 @@ void WarnAboutAnswer(ManifestReader& reader, const char* answer) {
   }
 }
 
-void ReadQuestionField(ManifestReader& reader, Key key, const std::string& value) {
+void ReadQuestionField(ManifestReader& reader, const FieldDescription& field, const std::string& value) {
   QuizSource& source = *reader.source;
   const bool beyond = reader.extraQuestions > 0;
   SourceQuestion& question = beyond ? reader.ignored : source.questions[source.questionCount - 1];
-  const bool hintsKept = HintModeHasHints(source.hintMode);
-  switch (key) {
-    case kPicture:
-      if (IsValidUtf8(value)) {
-        question.picture = value;
-        question.pictureLine = reader.line;
-      } else {
-        LineError(reader, "le nom de l'image n'est pas en UTF-8 (enregistrez le fichier en UTF-8)");
-      }
-      break;
-    case kAnswer:
-      if (!beyond) reader.answerGiven[source.questionCount - 1] = true;  // refused or not, it was given
-      if (ConvertText(reader, value, false, question.answer) && !beyond) {
-        if (question.answer[0] == '\0') LineError(reader, "la réponse est vide : personne ne pourrait la trouver");
-        WarnAboutAnswer(reader, question.answer);
-      }
-      break;
-    case kAltAnswer:
-      if (source.answersPerQuestion != 2) {
-        LineError(reader, "« deuxième réponse » demande « réponses par question : 2 » en tête du fichier");
-      } else {
-        ConvertText(reader, value, false, question.altAnswer);
-      }
-      break;
-    case kThirdText: ConvertText(reader, value, false, question.thirdText); break;
-    case kHint:
-      if (!hintsKept) {
-        LineError(reader, "« indice » demande « mode des indices : 2, 3 ou 4 » en tête du fichier");
-      } else {
-        ConvertText(reader, value, false, question.hint);
-      }
-      break;
-    case kSecondHint:
-      if (!HintModeHasSecondHints(source.hintMode)) {
-        LineError(reader, "« deuxième indice » demande « mode des indices : 3 » en tête du fichier");
-      } else {
-        ConvertText(reader, value, false, question.secondHint);
-      }
-      break;
-    default: break;
+  if (field.kind == kPictureField) {
+    if (IsValidUtf8(value)) {
+      question.picture = value;
+      question.pictureLine = reader.line;
+    } else {
+      LineError(reader, "le nom de l'image n'est pas en UTF-8 (enregistrez le fichier en UTF-8)");
+    }
+  } else if (field.key == kAnswer) {
+    if (!beyond) reader.answerGiven[source.questionCount - 1] = true;  // refused or not, it was given
+    if (ConvertText(reader, value, false, field.high, question.answer) && !beyond) {
+      if (question.answer[0] == '\0') LineError(reader, "la réponse est vide : personne ne pourrait la trouver");
+      WarnAboutAnswer(reader, question.answer);
+    }
+  } else if (!FieldKept(field.needs, source.answersPerQuestion, source.hintMode)) {
+    LineError(reader, "« " + std::string(field.written) + " » demande « " + NeededSettings(field.needs) +
+                          " » en tête du fichier");
+  } else {
+    ConvertText(reader, value, false, field.high, question.*field.questionText);
   }
 }
 
@@ -394,11 +339,11 @@ void ReadCode(ManifestReader& reader, const std::string& value) {
   if (source.codeCount == kMaxQuestions) {
     ++reader.extraCodes;
     TextSlot dropped;
-    ConvertText(reader, value, true, dropped);
+    ConvertText(reader, value, true, kFields[kCode].high, dropped);
     return;
   }
   const int errorsBefore = reader.report->errors;
-  ConvertText(reader, value, true, source.codes[source.codeCount]);
+  ConvertText(reader, value, true, kFields[kCode].high, source.codes[source.codeCount]);
   if (source.codes[source.codeCount][0] == '\0' && reader.report->errors == errorsBefore) {
     reader.emptyCodeLine[source.codeCount] = reader.line;
   }
@@ -409,14 +354,14 @@ void StartSection(ManifestReader& reader, const std::string& name) {
   const std::string folded = FoldKey(name);
   QuizSource& source = *reader.source;
   reader.use.read = kReadRefused;
-  if (folded == "question") {
+  if (folded == "QUESTION") {
     if (reader.section == kCodes) {
       LineError(reader, "les questions viennent avant [codes]");
       return;
     }
     reader.section = kQuestion;
-    for (const KeyName& key : kKeys) {
-      if (key.section == kQuestion) reader.seen[key.key] = false;
+    for (const FieldDescription& field : kFields) {
+      if (field.section == kQuestion) reader.seen[field.key] = false;
     }
     if (source.questionCount == kMaxQuestions) {
       if (reader.extraQuestions++ == 0) {
@@ -431,7 +376,7 @@ void StartSection(ManifestReader& reader, const std::string& name) {
     reader.use = {kReadSection, kKeyCount, source.questionCount, -1};
     SourceQuestion& question = source.questions[source.questionCount++];
     question.line = reader.line;
-  } else if (folded == "codes") {
+  } else if (folded == "CODES") {
     if (reader.codesLine != 0) {
       LineError(reader, "une seule section [codes], après les questions");
       return;
@@ -447,10 +392,10 @@ void StartSection(ManifestReader& reader, const std::string& name) {
 
 std::string KnownKeys(Section section) {
   std::string list;
-  for (const KeyName& key : kKeys) {
-    if (key.section != section) continue;
+  for (const FieldDescription& field : kFields) {
+    if (field.section != section) continue;
     if (!list.empty()) list += ", ";
-    list += key.written;
+    list += field.written;
   }
   return list;
 }
@@ -461,18 +406,14 @@ void ReadField(ManifestReader& reader, const std::string& rawKey, const std::str
     return;
   }
   reader.use.read = kReadRefused;
-  const std::string folded = FoldKey(rawKey);
-  const KeyName* found = nullptr;
-  for (const KeyName& key : kKeys) {
-    if (folded == key.folded) found = &key;
-  }
+  const FieldDescription* found = FindField(rawKey);
   static const char* const kSectionNames[] = {"en tête du fichier", "dans [question]", "dans [codes]"};
   if (found == nullptr || found->section != reader.section) {
     LineError(reader, "clé « " + TrimBlanks(rawKey) + " » inconnue " + kSectionNames[reader.section] +
                           " ; les clés possibles : " + KnownKeys(reader.section));
     return;
   }
-  if (found->key != kCode) {
+  if (found->kind != kCodeField) {
     if (reader.seen[found->key]) {
       LineError(reader, "« " + std::string(found->written) + " » est déjà donné plus haut");
       SetDiagnosticField(*reader.report, found->key);
@@ -485,11 +426,11 @@ void ReadField(ManifestReader& reader, const std::string& rawKey, const std::str
   reader.use.key = found->key;
   if (reader.section == kHeader) {
     reader.use.read = kReadField;
-    ReadHeaderField(reader, found->key, value);
+    ReadHeaderField(reader, *found, value);
   } else if (reader.section == kQuestion) {
     reader.use.read = reader.extraQuestions > 0 ? kReadSkipped : kReadField;
     reader.use.question = source.questionCount - 1;
-    ReadQuestionField(reader, found->key, value);
+    ReadQuestionField(reader, *found, value);
   } else {
     reader.use.read = source.codeCount == kMaxQuestions ? kReadSkipped : kReadField;
     reader.use.code = source.codeCount;

@@ -1,35 +1,9 @@
 #include "tools/builder/manifest_syntax.h"
 
+#include <vector>
+
+#include "checking/measures.h"
 #include "tools/builder/code_page.h"
-
-const KeyName kKeys[kKeyCount] = {
-    {kTitle, kHeader, "titre", "titre"},
-    {kAuthor, kHeader, "auteur", "auteur"},
-    {kExplanation, kHeader, "explication", "explication"},
-    {kExtra1, kHeader, "texte supplementaire 1", "texte supplémentaire 1"},
-    {kExtra2, kHeader, "texte supplementaire 2", "texte supplémentaire 2"},
-    {kVariant, kHeader, "variante", "variante"},
-    {kAnswers, kHeader, "reponses par question", "réponses par question"},
-    {kHintMode, kHeader, "mode des indices", "mode des indices"},
-    {kColour, kHeader, "couleur du panneau", "couleur du panneau"},
-    {kWebAddress, kHeader, "adresse web", "adresse web"},
-    {kIgnoreAccents, kHeader, "accents et majuscules ignores", "accents et majuscules ignorés"},
-    {kAcceptSecond, kHeader, "deuxieme reponse acceptee", "deuxième réponse acceptée"},
-    {kPicture, kQuestion, "image", "image"},
-    {kAnswer, kQuestion, "reponse", "réponse"},
-    {kAltAnswer, kQuestion, "deuxieme reponse", "deuxième réponse"},
-    {kThirdText, kQuestion, "troisieme texte", "troisième texte"},
-    {kHint, kQuestion, "indice", "indice"},
-    {kSecondHint, kQuestion, "deuxieme indice", "deuxième indice"},
-    {kCode, kCodes, "code", "code"},
-};
-
-const char* WrittenKey(Key key) {
-  for (const KeyName& name : kKeys) {
-    if (name.key == key) return name.written;
-  }
-  return "";
-}
 
 namespace {
 
@@ -81,20 +55,29 @@ std::string FoldKey(const std::string& key) {
   if (Utf8ToCp1252(PlainBlanks(key), bytes, nullptr) != 1) return "";
   std::string folded;
   for (unsigned char c : bytes) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) c = static_cast<unsigned char>(c + 32);  // upper accented letters
-    if (c >= 0xE0 && c <= 0xE5) c = 'a';
-    if (c == 0xE7) c = 'c';
-    if (c >= 0xE8 && c <= 0xEB) c = 'e';
-    if (c >= 0xEC && c <= 0xEF) c = 'i';
-    if (c >= 0xF2 && c <= 0xF6) c = 'o';
-    if (c >= 0xF9 && c <= 0xFC) c = 'u';
-    if (c == '\t') c = ' ';
-    if (c == ' ' && (folded.empty() || folded.back() == ' ')) continue;
-    folded += static_cast<char>(c);
+    const char* plain = c >= 0x80 ? AccentFolded(c) : nullptr;
+    std::string letters = plain != nullptr ? plain : std::string(1, static_cast<char>(c == '\t' ? ' ' : c));
+    for (char& letter : letters) {
+      if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+      if (letter == ' ' && (folded.empty() || folded.back() == ' ')) continue;
+      folded += letter;
+    }
   }
   while (!folded.empty() && folded.back() == ' ') folded.pop_back();
   return folded;
+}
+
+const FieldDescription* FindField(const std::string& key) {
+  static const std::vector<std::string> folded = [] {
+    std::vector<std::string> keys;
+    for (const FieldDescription& field : kFields) keys.push_back(FoldKey(field.written));
+    return keys;
+  }();
+  const std::string wanted = FoldKey(key);
+  for (int k = 0; k < kKeyCount; ++k) {
+    if (!wanted.empty() && folded[k] == wanted) return &kFields[k];
+  }
+  return nullptr;
 }
 
 std::string TrimBlanks(const std::string& text, unsigned* unicodeBlank) {

@@ -1,49 +1,19 @@
 #pragma once
-// What the manifest's reader and writer share: the sections, the keys as they
-// are matched and as they are written, and the quoting of values. Portable.
+// What the manifest's reader and writer share: the keys as they are matched
+// (the fields and their keys are tools/builder/quiz_fields.h's), and the
+// quoting of values. Portable.
 #include <string>
 
-enum Section { kHeader, kQuestion, kCodes, kUnknownSection };  // the last: its lines are skipped
+#include "tools/builder/quiz_fields.h"
 
-enum Key {
-  kTitle,
-  kAuthor,
-  kExplanation,
-  kExtra1,
-  kExtra2,
-  kVariant,
-  kAnswers,
-  kHintMode,
-  kColour,
-  kWebAddress,
-  kIgnoreAccents,
-  kAcceptSecond,  // header
-  kPicture,
-  kAnswer,
-  kAltAnswer,
-  kThirdText,
-  kHint,
-  kSecondHint,  // question
-  kCode,        // codes
-  kKeyCount
-};
+// The field a key names (matched as FoldKey folds both), in its section or
+// not; null for an unknown key.
+const FieldDescription* FindField(const std::string& key);
 
-struct KeyName {
-  Key key;
-  Section section;
-  const char* folded;   // as FoldKey gives it
-  const char* written;  // as WriteManifest writes it
-};
-
-// Every key, in the order of Key.
-extern const KeyName kKeys[kKeyCount];
-
-// The key as the writer spells it: "réponses par question".
-const char* WrittenKey(Key key);
-
-// A key in lower case without accents, blanks (Unicode ones too) collapsed:
-// "Réponses  par question" gives "reponses par question". Empty when the key
-// is not code page 1252.
+// A key in capitals without accents, as the player folds answers that ignore
+// them (AccentFolded), blanks (Unicode ones too) collapsed: "Réponses  par
+// question" gives "REPONSES PAR QUESTION". Empty when the key is not code
+// page 1252.
 std::string FoldKey(const std::string& key);
 
 // The blanks that word processors write beside the ordinary space, before a

@@ -27,37 +27,57 @@ void WriteNumberField(std::string& out, Key key, const std::string& value) {
   out += std::string(WrittenKey(key)) + " : " + value + "\n";
 }
 
+// A field of the header as the reader reads it back; an address and the
+// options only when the quiz has them, so that a quiz without them is
+// written as always.
+void WriteHeaderField(std::string& out, const FieldDescription& field, const QuizSource& source) {
+  switch (field.kind) {
+    case kTextField: WriteField(out, field.key, source.*field.text); break;
+    case kNumberField: {
+      const int number = source.*field.number;
+      WriteNumberField(out, field.key, std::to_string(number < field.low || number > field.high ? field.low : number));
+      break;
+    }
+    case kColourField:
+      WriteNumberField(
+          out, field.key,
+          std::to_string(source.red) + ", " + std::to_string(source.green) + ", " + std::to_string(source.blue));
+      break;
+    case kAddressField:
+      if (source.webAddress[0] != '\0') WriteField(out, field.key, source.webAddress);
+      break;
+    case kOptionField:
+      if ((source.rating & field.bit) != 0) WriteNumberField(out, field.key, "oui");
+      break;
+    default: break;
+  }
+}
+
+// A field of a question: its picture only when it has one, a text only when
+// the quiz's settings keep it.
+void WriteQuestionField(std::string& out, const FieldDescription& field, const QuizSource& source,
+                        const SourceQuestion& question) {
+  if (field.kind == kPictureField) {
+    if (!question.picture.empty()) WriteValue(out, field.key, question.picture);  // kept whole: a read name holds no LF
+  } else if (FieldKept(field.needs, source.answersPerQuestion, source.hintMode)) {
+    WriteField(out, field.key, question.*field.questionText);
+  }
+}
+
 }  // namespace
 
 std::string WriteManifest(const QuizSource& source, const std::string& headerComment) {
   std::string out = headerComment;
   out += "# Les lignes qui commencent par # sont des commentaires. Chaque ligne donne\n";
   out += "# « clé : valeur » ; une valeur entre guillemets garde ses espaces.\n\n";
-  WriteField(out, kTitle, source.title);
-  WriteField(out, kAuthor, source.author);
-  WriteField(out, kExplanation, source.explanation);
-  WriteField(out, kExtra1, source.extraText1);
-  WriteField(out, kExtra2, source.extraText2);
-  WriteNumberField(out, kVariant, std::to_string(source.variant));
-  WriteNumberField(out, kAnswers, std::to_string(source.answersPerQuestion == 2 ? 2 : 1));
-  WriteNumberField(out, kHintMode, std::to_string(source.hintMode));
-  WriteNumberField(
-      out, kColour,
-      std::to_string(source.red) + ", " + std::to_string(source.green) + ", " + std::to_string(source.blue));
-  // The settings only when the quiz has them: a quiz without them is written as always.
-  if (source.webAddress[0] != '\0') WriteField(out, kWebAddress, source.webAddress);
-  if ((source.rating & kRatingIgnoreAccentsAndCase) != 0) WriteNumberField(out, kIgnoreAccents, "oui");
-  if ((source.rating & kRatingAcceptSecondAnswer) != 0) WriteNumberField(out, kAcceptSecond, "oui");
-  const bool hints = HintModeHasHints(source.hintMode);
+  for (const FieldDescription& field : kFields) {
+    if (field.section == kHeader) WriteHeaderField(out, field, source);
+  }
   for (int k = 0; k < source.questionCount; ++k) {
-    const SourceQuestion& question = source.questions[k];
     out += "\n[question]\n";
-    if (!question.picture.empty()) WriteValue(out, kPicture, question.picture);  // kept whole: a read name holds no LF
-    WriteField(out, kAnswer, question.answer);
-    if (source.answersPerQuestion == 2) WriteField(out, kAltAnswer, question.altAnswer);
-    WriteField(out, kThirdText, question.thirdText);
-    if (hints) WriteField(out, kHint, question.hint);
-    if (HintModeHasSecondHints(source.hintMode)) WriteField(out, kSecondHint, question.secondHint);
+    for (const FieldDescription& field : kFields) {
+      if (field.section == kQuestion) WriteQuestionField(out, field, source, source.questions[k]);
+    }
   }
   out += "\n[codes]\n# Un code par score : le premier est montré pour 1 bonne réponse.\n";
   for (int k = 0; k < source.codeCount; ++k) WriteField(out, kCode, source.codes[k]);

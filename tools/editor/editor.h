@@ -44,12 +44,15 @@ void ShowQuiz();                    // every field, list and choice from editorQ
 void RefreshQuestions();            // the questions and codes lists after questions were added, moved or removed
 void SelectQuestion(int question);  // selects it in the list (shows it in the fields); -1 for none
 void SelectCode(int code);
-void FocusControl(int id);          // focus as Tab would give it, with an edit's text selected
-void MarkChanged();                 // an edit was made: caption, problems
-std::string ControlText(int id);    // UTF-8
-void RedrawQuestion(int question);  // its row, once its thumbnail is made
-void MoveQuestion(int step);
-void RemoveQuestion();
+void FocusControl(int id);                             // focus as Tab would give it, with an edit's text selected
+void MarkChanged();                                    // an edit was made: caption, problems
+std::string ControlText(int id);                       // UTF-8
+void SetControlText(int id, const std::string& utf8);  // a change notice it causes is no edit
+void AddListColumn(HWND list, int index, const wchar_t* title, int width);
+void GiveListText(NMLVDISPINFOW* info, const std::wstring& text);  // a virtual list's text, copied at once
+void RedrawQuestion(int question);                                 // its row, once its thumbnail is made
+void MoveChosenQuestion(int step);
+void RemoveChosenQuestion();  // once the author says yes
 
 // problems.cpp: the builder's checks on the quiz in memory.
 void ScheduleChecks();  // the checks run once the author pauses

@@ -5,8 +5,11 @@
 #include <cstring>
 #include <memory>
 
+#include "checking/measures.h"
 #include "common/quiz_format.h"
 #include "tools/builder/code_page.h"
+#include "tools/builder/file_name.h"
+#include "tools/editor/field_controls.h"
 
 namespace {
 
@@ -55,11 +58,11 @@ std::string Substitute(const std::string& line, const std::vector<const std::str
 
 // The key of the section that starts a line WriteManifest wrote, which
 // spells it as WrittenKey does, followed by " :"; null for none.
-const KeyName* WrittenKeyOf(const std::string& line, Section section) {
-  for (const KeyName& key : kKeys) {
-    const size_t length = std::strlen(key.written);
-    if (key.section == section && line.compare(0, length, key.written) == 0 && line.compare(length, 2, " :") == 0)
-      return &key;
+const FieldDescription* WrittenKeyOf(const std::string& line, Section section) {
+  for (const FieldDescription& field : kFields) {
+    const size_t length = std::strlen(field.written);
+    if (field.section == section && line.compare(0, length, field.written) == 0 && line.compare(length, 2, " :") == 0)
+      return &field;
   }
   return nullptr;
 }
@@ -79,7 +82,7 @@ ManifestLine Classify(const std::string& line, Section& section, int& question, 
     info.kind = kLineCodes;
     return info;
   }
-  const KeyName* key = line.empty() || line[0] == '#' ? nullptr : WrittenKeyOf(line, section);
+  const FieldDescription* key = line.empty() || line[0] == '#' ? nullptr : WrittenKeyOf(line, section);
   if (key == nullptr) return info;
   info.key = key->key;
   info.question = section == kQuestion ? question : -1;
@@ -88,37 +91,17 @@ ManifestLine Classify(const std::string& line, Section& section, int& question, 
   return info;
 }
 
-// The code point of the UTF-8 character at text[*i], *i moved past it; a
-// malformed byte gives 0xFFFD.
-unsigned NextCharacter(const std::string& text, size_t* i) {
-  const unsigned char lead = static_cast<unsigned char>(text[(*i)++]);
-  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-  if (lead >= 0x80 && extra == 0) return 0xFFFD;
-  unsigned codePoint = extra == 0 ? lead : lead & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) {
-    if (*i >= text.size() || (static_cast<unsigned char>(text[*i]) & 0xC0) != 0x80) return 0xFFFD;
-    codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[(*i)++]) & 0x3F);
-  }
-  return codePoint;
-}
-
-// The capitals without accents that stand for a Latin letter, "" for a
-// character the guess leaves out.
-std::string PlainCapitals(unsigned c) {
-  // U+00C0 to U+00FF, capitals then small letters.
-  static const char* const kLatin1[64] = {
-      "A", "A", "A", "A", "A", "A", "AE", "C", "E",  "E",  "E", "E", "I", "I", "I", "I", "D",  "N", "O",  "O", "O", "O",
-      "O", "",  "O", "U", "U", "U", "U",  "Y", "TH", "SS", "A", "A", "A", "A", "A", "A", "AE", "C", "E",  "E", "E", "E",
-      "I", "I", "I", "I", "D", "N", "O",  "O", "O",  "O",  "O", "",  "O", "U", "U", "U", "U",  "Y", "TH", "Y"};
-  if (c >= 'a' && c <= 'z') return std::string(1, static_cast<char>(c - 'a' + 'A'));
-  if (c == '_') return " ";
-  if (c >= 0x20 && c < 0x7F && c != '|') return std::string(1, static_cast<char>(c));
-  if (c >= 0xC0 && c <= 0xFF) return kLatin1[c - 0xC0];
-  if (c == 0x152 || c == 0x153) return "OE";
-  if (c == 0x160 || c == 0x161) return "S";
-  if (c == 0x17D || c == 0x17E) return "Z";
-  if (c == 0x178) return "Y";
-  return "";
+// The capitals without accents that stand for a character of a file name,
+// as the player folds answers that ignore accents, "_" a blank; "" for a
+// character the guess leaves out ("|", controls, what code page 1252 lacks
+// or the fold keeps as it is).
+std::string PlainCapitals(unsigned codePoint) {
+  if (codePoint >= 'a' && codePoint <= 'z') return std::string(1, static_cast<char>(codePoint - 'a' + 'A'));
+  if (codePoint == '_') return " ";
+  if (codePoint >= 0x20 && codePoint < 0x7F && codePoint != '|') return std::string(1, static_cast<char>(codePoint));
+  const int byte = Cp1252Byte(codePoint);
+  const char* plain = byte >= 0x80 ? AccentFolded(static_cast<unsigned char>(byte)) : nullptr;
+  return plain != nullptr ? plain : "";
 }
 
 // A line of a manifest being composed, and what it holds; a kept line's
@@ -145,13 +128,13 @@ Lines WrittenLines(const EditorQuiz& quiz, const std::string& headerComment) {
     Mark(slot, size, texts.size());
     texts.push_back(&text);
   };
-  char* const header[kTextWebAddress] = {source->title, source->author, source->explanation, source->extraText1,
-                                         source->extraText2};
-  for (int t = 0; t < kTextWebAddress; ++t) mark(header[t], sizeof(TextSlot), quiz.texts[t]);
-  // WriteManifest writes the address only when the quiz has one.
-  if (!quiz.texts[kTextWebAddress].empty()) {
-    mark(source->webAddress, sizeof source->webAddress, quiz.texts[kTextWebAddress]);
+  for (const FieldDescription& field : kFields) {
+    if (field.section == kHeader && field.kind == kTextField) {
+      mark(source.get()->*field.text, sizeof(TextSlot), quiz.texts[field.key]);
+    }
   }
+  // WriteManifest writes the address only when the quiz has one.
+  if (!quiz.texts[kWebAddress].empty()) mark(source->webAddress, sizeof source->webAddress, quiz.texts[kWebAddress]);
   source->rating = quiz.rating;
   source->answersPerQuestion = quiz.answersPerQuestion;
   source->hintMode = quiz.hintMode;
@@ -164,9 +147,9 @@ Lines WrittenLines(const EditorQuiz& quiz, const std::string& headerComment) {
     const EditorQuestion& from = quiz.questions[k];
     SourceQuestion& question = source->questions[k];
     question.picture = from.picture;
-    TextSlot* const slots[kQuestionTextCount] = {&question.answer, &question.altAnswer, &question.thirdText,
-                                                 &question.hint, &question.secondHint};
-    for (int t = 0; t < kQuestionTextCount; ++t) mark(*slots[t], sizeof(TextSlot), from.texts[t]);
+    for (const FieldDescription& field : kFields) {
+      if (field.questionText != nullptr) mark(question.*field.questionText, sizeof(TextSlot), from.texts[field.key]);
+    }
   }
   source->codeCount = static_cast<int>(quiz.codes.size() < kMaxQuestions ? quiz.codes.size() : kMaxQuestions);
   for (int k = 0; k < source->codeCount; ++k) mark(source->codes[k], sizeof(TextSlot), quiz.codes[k]);
@@ -181,7 +164,7 @@ Lines WrittenLines(const EditorQuiz& quiz, const std::string& headerComment) {
     std::string line = Substitute(written.substr(start, end - start), texts);
     const ManifestLine info = Classify(line, section, question, code);
     if (info.kind == kLineHeaderField && info.key == kVariant) {
-      line = line.substr(0, line.find(':') + 1) + Written(OnOneLine(TrimBlanks(quiz.variant)));
+      line = line.substr(0, line.find(':') + 1) + Written(OnOneLine(TrimBlanks(quiz.texts[kVariant])));
     }
     lines.push_back({line, info, false});
     start = end + 1;
@@ -412,31 +395,43 @@ void LayOut(const std::vector<std::string>& lines, const std::vector<LineUse>& u
   (started ? layout.trailing : layout.preamble) = pending;
 }
 
-// The text a key gives in the header (the variant as typed), or in a
-// question (its picture's name); null for the other keys.
-std::string* HeaderTextOf(EditorQuiz& quiz, Key key) {
-  switch (key) {
-    case kTitle: return &quiz.texts[kTextTitle];
-    case kAuthor: return &quiz.texts[kTextAuthor];
-    case kExplanation: return &quiz.texts[kTextExplanation];
-    case kExtra1: return &quiz.texts[kTextExtra1];
-    case kExtra2: return &quiz.texts[kTextExtra2];
-    case kWebAddress: return &quiz.texts[kTextWebAddress];
-    case kVariant: return &quiz.variant;
-    default: return nullptr;
+// The text a field's line gives the quiz: a field of the header that is
+// typed (its variant too, as typed), a question's text or its picture's
+// name, a code; null for the fields that are chosen.
+std::string* TextOf(EditorQuiz& quiz, const LineUse& use) {
+  if (use.key == kCode) {
+    if (use.code >= static_cast<int>(quiz.codes.size())) quiz.codes.resize(use.code + 1);
+    return &quiz.codes[use.code];
   }
+  const FieldDescription* field = FieldOf(use.key);
+  if (field == nullptr) return nullptr;
+  if (field->section == kQuestion) {
+    if (use.question < 0 || use.question >= static_cast<int>(quiz.questions.size())) return nullptr;
+    EditorQuestion& question = quiz.questions[use.question];
+    return field->kind == kPictureField ? &question.picture : &question.texts[use.key];
+  }
+  const FieldControl* control = ControlOf(use.key);
+  return control != nullptr && control->kind == kEditControl ? &quiz.texts[use.key] : nullptr;
 }
 
-std::string* QuestionTextOf(EditorQuestion& question, Key key) {
-  switch (key) {
-    case kPicture: return &question.picture;
-    case kAnswer: return &question.texts[kTextAnswer];
-    case kAltAnswer: return &question.texts[kTextAltAnswer];
-    case kThirdText: return &question.texts[kTextThird];
-    case kHint: return &question.texts[kTextHint];
-    case kSecondHint: return &question.texts[kTextSecondHint];
-    default: return nullptr;
-  }
+// Gives every score of the quiz a code (an empty one where there was none),
+// and drops the empty codes past the last score.
+void FitCodesToQuestions(EditorQuiz& quiz) {
+  while (quiz.codes.size() < quiz.questions.size()) quiz.codes.push_back("");
+  while (quiz.codes.size() > quiz.questions.size() && quiz.codes.back().empty()) quiz.codes.pop_back();
+}
+
+// A name for a picture that no other picture of the quiz has under other
+// bytes; `except` is the question that is to take it.
+std::string PictureNameFor(const EditorQuiz& quiz, const std::string& wanted, const PictureBytes& bytes, int except) {
+  return FreePictureName(wanted, [&](const std::string& name) {
+    for (size_t k = 0; k < quiz.questions.size(); ++k) {
+      const EditorQuestion& other = quiz.questions[k];
+      if (static_cast<int>(k) == except || other.picture != name) continue;
+      if (!HasPictureBytes(other) || *other.pictureBytes != bytes) return true;
+    }
+    return false;
+  });
 }
 
 }  // namespace
@@ -448,7 +443,7 @@ unsigned NewQuestionId() {
 
 void ClearEditorQuiz(EditorQuiz& quiz) {
   for (std::string& text : quiz.texts) text.clear();
-  quiz.variant = std::to_string(kDefaultVariant);
+  quiz.texts[kVariant] = std::to_string(kDefaultVariant);
   quiz.answersPerQuestion = 1;
   quiz.hintMode = 0;
   quiz.red = kDefaultPanelRed;
@@ -461,9 +456,58 @@ void ClearEditorQuiz(EditorQuiz& quiz) {
   quiz.chosenSettings = 0;
 }
 
-void FitCodesToQuestions(EditorQuiz& quiz) {
-  while (quiz.codes.size() < quiz.questions.size()) quiz.codes.push_back("");
-  while (quiz.codes.size() > quiz.questions.size() && quiz.codes.back().empty()) quiz.codes.pop_back();
+void ChooseNumber(EditorQuiz& quiz, Key key, int value) {
+  if (key == kAnswers) quiz.answersPerQuestion = value == 2 ? 2 : 1;
+  if (key == kHintMode) quiz.hintMode = value;
+  quiz.chosenSettings |= 1u << key;
+}
+
+void ChooseColour(EditorQuiz& quiz, unsigned char red, unsigned char green, unsigned char blue) {
+  quiz.red = red;
+  quiz.green = green;
+  quiz.blue = blue;
+  quiz.chosenSettings |= 1u << kColour;
+}
+
+void ChooseOption(EditorQuiz& quiz, Key key, bool chosen) {
+  const FieldDescription* field = FieldOf(key);
+  if (field == nullptr || field->kind != kOptionField) return;
+  quiz.rating = static_cast<unsigned char>(chosen ? quiz.rating | field->bit : quiz.rating & ~field->bit);
+  quiz.chosenSettings |= 1u << key;
+}
+
+int AddPictureQuestion(EditorQuiz& quiz, const std::string& name, const SharedPicture& bytes) {
+  const std::string fileName = FileNameOf(name);
+  EditorQuestion question;
+  question.id = NewQuestionId();
+  if (!fileName.empty()) question.picture = PictureNameFor(quiz, fileName, bytes ? *bytes : PictureBytes(), -1);
+  question.pictureBytes = bytes;
+  question.texts[kAnswer] = GuessAnswer(fileName);
+  quiz.questions.push_back(question);
+  FitCodesToQuestions(quiz);
+  return static_cast<int>(quiz.questions.size()) - 1;
+}
+
+void ReplacePicture(EditorQuiz& quiz, int index, const std::string& name, const SharedPicture& bytes) {
+  if (index < 0 || index >= static_cast<int>(quiz.questions.size())) return;
+  const std::string fileName = FileNameOf(name);
+  EditorQuestion& question = quiz.questions[index];
+  question.picture = PictureNameFor(quiz, fileName, bytes ? *bytes : PictureBytes(), index);
+  question.pictureBytes = bytes;
+  question.thumbnail = kThumbnailNotMade;
+  if (question.texts[kAnswer].empty()) question.texts[kAnswer] = GuessAnswer(fileName);
+}
+
+void MoveQuestion(EditorQuiz& quiz, int from, int to) {
+  const int count = static_cast<int>(quiz.questions.size());
+  if (from < 0 || to < 0 || from >= count || to >= count) return;
+  std::swap(quiz.questions[from], quiz.questions[to]);
+}
+
+void RemoveQuestion(EditorQuiz& quiz, int question) {
+  if (question < 0 || question >= static_cast<int>(quiz.questions.size())) return;
+  quiz.questions.erase(quiz.questions.begin() + question);
+  FitCodesToQuestions(quiz);
 }
 
 ComposedManifest ComposeManifest(const EditorQuiz& quiz, const std::string& headerComment) {
@@ -519,17 +563,8 @@ void EditorQuizFromManifest(const std::vector<unsigned char>& manifest, const st
     const LineUse& use = uses[i];
     if (use.read != kReadField) continue;
     const std::string line = WithoutCr(lines[i]);
-    const std::string value = Unquote(line.substr(line.find(':') + 1));
-    std::string* text = nullptr;
-    if (use.key == kCode) {
-      if (use.code >= static_cast<int>(quiz.codes.size())) quiz.codes.resize(use.code + 1);
-      text = &quiz.codes[use.code];
-    } else if (use.question >= 0 && use.question < static_cast<int>(quiz.questions.size())) {
-      text = QuestionTextOf(quiz.questions[use.question], use.key);
-    } else {
-      text = HeaderTextOf(quiz, use.key);
-    }
-    if (text != nullptr) *text = value;
+    std::string* text = TextOf(quiz, use);
+    if (text != nullptr) *text = Unquote(line.substr(line.find(':') + 1));
   }
   FitCodesToQuestions(quiz);
 
@@ -576,7 +611,7 @@ ManifestLine DiagnosticSubject(const Diagnostic& diagnostic, const ComposedManif
   }
   const Key field = diagnostic.field;
   if (field == kKeyCount || field == kCode) return subject;  // a code's line names its score
-  const bool inQuestion = kKeys[field].section == kQuestion;
+  const bool inQuestion = kFields[field].section == kQuestion;
   if (inQuestion != (diagnostic.question >= 0)) return subject;
   if (subject.kind == kLineOther || subject.kind == kLineQuestion) {
     subject.kind = inQuestion ? kLineQuestionField : kLineHeaderField;
@@ -587,12 +622,14 @@ ManifestLine DiagnosticSubject(const Diagnostic& diagnostic, const ComposedManif
 }
 
 std::string GuessAnswer(const std::string& fileName) {
-  std::string name = LastPathPart(fileName);
+  std::string name = FileNameOf(fileName);
   const size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name.erase(dot);
   std::string guess;
   for (size_t i = 0; i < name.size();) {
-    const std::string plain = PlainCapitals(NextCharacter(name, &i));
+    unsigned codePoint = 0xFFFD;  // a malformed byte: left out
+    if (!NextCodePoint(name, &i, &codePoint)) ++i;
+    const std::string plain = PlainCapitals(codePoint);
     for (char c : plain) {
       if (c == ' ' && (guess.empty() || guess.back() == ' ')) continue;  // blanks collapsed
       guess += c;
@@ -600,9 +637,4 @@ std::string GuessAnswer(const std::string& fileName) {
   }
   while (!guess.empty() && guess.back() == ' ') guess.pop_back();
   return guess;
-}
-
-std::string LastPathPart(const std::string& path) {
-  const size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }

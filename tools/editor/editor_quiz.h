@@ -12,18 +12,8 @@
 
 #include "tools/builder/manifest.h"
 #include "tools/builder/manifest_syntax.h"
+#include "tools/builder/quiz_fields.h"
 #include "tools/builder/quiz_folder.h"
-
-enum HeaderText {
-  kTextTitle,
-  kTextAuthor,
-  kTextExplanation,
-  kTextExtra1,
-  kTextExtra2,
-  kTextWebAddress,
-  kHeaderTextCount
-};
-enum QuestionText { kTextAnswer, kTextAltAnswer, kTextThird, kTextHint, kTextSecondHint, kQuestionTextCount };
 
 // A picture file's bytes, shared by the quiz and the work done on it in the
 // background; a new picture is a new one, never a change of these.
@@ -65,12 +55,15 @@ struct ManifestLayout {
   bool lastLineEnded = true;
 };
 
+// A question's thumbnail that the questions list has not asked for yet.
+constexpr int kThumbnailNotMade = -1;
+
 struct EditorQuestion {
   unsigned id = 0;                             // its own for as long as the editor runs (NewQuestionId)
   std::string picture;                         // its file name in the quiz folder (UTF-8); empty: no picture
   SharedPicture pictureBytes;                  // the file's bytes; null when it could not be read
-  std::string texts[kQuestionTextCount];       // UTF-8, as typed
-  int thumbnail = -1;                          // the questions list's image for it, -1 while not made
+  std::string texts[kKeyCount];                // the texts of its fields (kAnswer...), UTF-8, as typed
+  int thumbnail = kThumbnailNotMade;           // the questions list's image for it
   std::shared_ptr<const ManifestBlock> block;  // its section of the opened manifest; null for a question added here
 };
 
@@ -83,20 +76,47 @@ inline bool HasPictureBytes(const EditorQuestion& question) {
 }
 
 struct EditorQuiz {
-  std::string texts[kHeaderTextCount];  // UTF-8, as typed
-  std::string variant;                  // as typed: the builder says when it is not a number
-  int answersPerQuestion;               // 1 or 2
-  int hintMode;                         // 0 to 255, as in QuizSource
+  // The texts of the header's fields (kTitle, kWebAddress...), UTF-8, as
+  // typed; the variant too, which the builder names when it is not a number.
+  std::string texts[kKeyCount];
+  int answersPerQuestion;  // 1 or 2
+  int hintMode;            // 0 to 255, as in QuizSource
   unsigned char red, green, blue;
   unsigned char rating;  // kRating... bits of quiz/settings.h
   std::vector<EditorQuestion> questions;
   std::vector<std::string> codes;                // one per score, from 1 right answer; at least one per question
   std::shared_ptr<const ManifestLayout> layout;  // the opened manifest's; null for a quiz made here
   // The settings (1 << Key) the author has chosen in the editor since the
-  // quiz was opened: a line whose value the reader refused is kept as written
-  // until then, the editor holding nothing of that value.
+  // quiz was opened (ChooseNumber, ChooseColour, ChooseOption): a line whose
+  // value the reader refused is kept as written until then, the editor
+  // holding nothing of that value.
   unsigned chosenSettings;
 };
+
+// The author's choice of a setting: a number of the header (kAnswers,
+// kHintMode), the panel colour, a rating option (kIgnoreAccents,
+// kAcceptSecond). Each is then written as chosen, over a line the reader
+// refused.
+void ChooseNumber(EditorQuiz& quiz, Key key, int value);
+void ChooseColour(EditorQuiz& quiz, unsigned char red, unsigned char green, unsigned char blue);
+void ChooseOption(EditorQuiz& quiz, Key key, bool chosen);
+
+// A new question at the end for a picture named `name` (its last path part
+// is taken; empty: no picture) with its bytes: a name no other picture of
+// the quiz has, an answer guessed from the name, a code for its score.
+// Returns its index.
+int AddPictureQuestion(EditorQuiz& quiz, const std::string& name, const SharedPicture& bytes);
+
+// Another picture for a question: a free name, its thumbnail to be made
+// again, an answer guessed from the name when it has none.
+void ReplacePicture(EditorQuiz& quiz, int question, const std::string& name, const SharedPicture& bytes);
+
+// Moves a question to another place, its section of the manifest with it.
+void MoveQuestion(EditorQuiz& quiz, int from, int to);
+
+// Removes a question, with its section of the manifest, and the empty codes
+// past the last score.
+void RemoveQuestion(EditorQuiz& quiz, int question);
 
 // What a manifest that gives nothing would give, with no question.
 void ClearEditorQuiz(EditorQuiz& quiz);
@@ -115,10 +135,6 @@ void EditorQuizFromFolder(const QuizFolder& folder, const std::vector<unsigned c
 // Whether the question's section of the opened manifest holds lines of the
 // author's besides its fields: comments, or lines the editor does not read.
 bool HasAuthorLines(const EditorQuestion& question);
-
-// Gives every score of the quiz a code (an empty one where there was none),
-// and drops the empty codes past the last score.
-void FitCodesToQuestions(EditorQuiz& quiz);
 
 // What a line of a composed manifest holds, so that a diagnostic naming the
 // line leads to the field the author typed it in.
@@ -171,9 +187,6 @@ ManifestLine DiagnosticSubject(const Diagnostic& diagnostic, const ComposedManif
 // without folder and extension, letters in capitals without accents, "_" as
 // a blank, blanks collapsed; characters the player cannot compare are left out.
 std::string GuessAnswer(const std::string& fileName);
-
-// The last part of a path (after "\" or "/").
-std::string LastPathPart(const std::string& path);
 
 // A file name for a new picture of the quiz: `wanted`, or "nom (2).ext",
 // "nom (3).ext", ... when `taken` says the name is used by other bytes.

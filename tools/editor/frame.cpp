@@ -4,8 +4,11 @@
 // shellapi.h needs windows.h first.
 #include <shellapi.h>
 
+#include "tools/builder/file_name.h"
+#include "tools/builder/manifest.h"
 #include "tools/editor/editor.h"
 #include "tools/editor/editor_ids.h"
+#include "tools/windows/console.h"
 #include "tools/windows/files.h"
 
 namespace {
@@ -64,9 +67,9 @@ void OnDropFiles(HDROP drop) {
     const std::wstring& path = paths[0];
     const DWORD attributes = GetFileAttributesW(path.c_str());
     const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-    const std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+    const std::wstring name = FileNameOf(path);
     const bool executable = name.size() > 4 && lstrcmpiW(name.c_str() + name.size() - 4, L".exe") == 0;
-    if (folder || executable || lstrcmpiW(name.c_str(), L"quiz.txt") == 0) {
+    if (folder || executable || lstrcmpiW(name.c_str(), Wide(kManifestName).c_str()) == 0) {
       if (MayDropChanges()) OpenQuizPath(path);
       return;
     }
@@ -167,9 +170,9 @@ void RunEditorCommand(int command) {
     case IDM_HEADER_PREVIEW: ToggleHeaderPreview(); break;
     case IDM_ADD_PICTURES: ChoosePicturesToAdd(); break;
     case IDM_REPLACE_PICTURE: ChooseReplacementPicture(); break;
-    case IDM_MOVE_UP: MoveQuestion(-1); break;
-    case IDM_MOVE_DOWN: MoveQuestion(1); break;
-    case IDM_REMOVE: RemoveQuestion(); break;
+    case IDM_MOVE_UP: MoveChosenQuestion(-1); break;
+    case IDM_MOVE_DOWN: MoveChosenQuestion(1); break;
+    case IDM_REMOVE: RemoveChosenQuestion(); break;
     case IDM_ABOUT: ShowAbout(); break;
     default: break;
   }

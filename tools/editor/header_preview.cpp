@@ -7,6 +7,8 @@
 // usp10.h needs the types of windows.h first.
 #include <usp10.h>
 
+#include <cstdio>
+
 #include "common/header_layout.h"
 #include "common/quiz_format.h"
 #include "quiz/player_fonts.h"
@@ -17,12 +19,9 @@ namespace {
 
 const wchar_t kPreviewClass[] = L"QuizHeaderPreview";
 
-// The player's own colours and words of its header (app/header_panel.cpp).
-constexpr COLORREF kHeaderColour = RGB(128, 128, 255);
-constexpr COLORREF kLinkColour = RGB(50, 50, 255);
-const wchar_t kByLabel[] = L"Par :";
-const wchar_t kCodeLabel[] = L" Code :";
-const wchar_t kSaveButton[] = L"Sauver";
+// The player's own colours of its header.
+constexpr COLORREF kHeaderColor = RGB(kHeaderColour.red, kHeaderColour.green, kHeaderColour.blue);
+constexpr COLORREF kLinkColor = RGB(kLinkColour.red, kLinkColour.green, kLinkColour.blue);
 constexpr int kPanelBorder = 1;  // the header panel's WS_BORDER
 constexpr int kCodeMargin = 3;   // the read-only code field's margins, left and right
 
@@ -49,7 +48,7 @@ void DrawLabel(HDC dc, HGDIOBJ font, const std::wstring& text, const LayoutBox& 
   RECT place = At(box);
   IntersectClipRect(dc, place.left, place.top, place.right, place.bottom);
   SelectObject(dc, font);
-  SetDCBrushColor(dc, kHeaderColour);
+  SetDCBrushColor(dc, kHeaderColor);
   FillRect(dc, &place, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
   DrawTextW(dc, text.c_str(), -1, &place, alignment | DT_EXPANDTABS | DT_WORDBREAK);
   RestoreDC(dc, saved);
@@ -59,7 +58,7 @@ void DrawLabel(HDC dc, HGDIOBJ font, const std::wstring& text, const LayoutBox& 
 // as edit controls lay theirs out, within its margins.
 void DrawCodeField(HDC dc, HGDIOBJ font, const std::wstring& text, const LayoutBox& box) {
   RECT place = At(box);
-  SetDCBrushColor(dc, kHeaderColour);
+  SetDCBrushColor(dc, kHeaderColor);
   FillRect(dc, &place, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
   if (text.empty()) return;
   HGDIOBJ before = SelectObject(dc, font);
@@ -85,31 +84,31 @@ void DrawSaveButton(HDC dc, HGDIOBJ font, const LayoutBox& box) {
   DrawFrameControl(dc, &place, DFC_BUTTON, DFCS_BUTTONPUSH);
   HGDIOBJ before = SelectObject(dc, font);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-  DrawTextW(dc, kSaveButton, -1, &place, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  DrawTextW(dc, Wide(kSaveButtonText).c_str(), -1, &place, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   SelectObject(dc, before);
 }
 
 void PaintHeader(HDC dc, int width) {
   const int count = static_cast<int>(editorQuiz.questions.size());
-  const std::wstring score = L" " + std::to_wstring(count) + L" / " + std::to_wstring(count);
+  char score[32];
+  std::snprintf(score, sizeof score, kScoreFormat, count, count);
   const std::wstring lastCode = editorQuiz.codes.empty() || count == 0 ? L"" : Wide(editorQuiz.codes[count - 1]);
-  const std::string address =
-      editorQuiz.texts[kTextWebAddress].empty() ? QUIZ_WEB_ADDRESS : editorQuiz.texts[kTextWebAddress];
+  const std::string address = editorQuiz.texts[kWebAddress].empty() ? QUIZ_WEB_ADDRESS : editorQuiz.texts[kWebAddress];
   HGDIOBJ guiFont = GetStockObject(DEFAULT_GUI_FONT);
   HFONT titleFont = CreatePlayerFont(kTitleFont);
   HFONT scoreFont = CreatePlayerFont(kScoreFont);
   HFONT linkFont = CreatePlayerFont(LinkFontFor(kHeaderLinkStart.height));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  DrawLabel(dc, scoreFont, score, kHeaderScoreBox, DT_CENTER);
-  DrawLabel(dc, guiFont, kCodeLabel, kHeaderCodeLabelBox, DT_LEFT);
+  DrawLabel(dc, scoreFont, Wide(score), kHeaderScoreBox, DT_CENTER);
+  DrawLabel(dc, guiFont, Wide(kCodeLabelText), kHeaderCodeLabelBox, DT_LEFT);
   DrawCodeField(dc, guiFont, lastCode, kHeaderCodeFieldBox);
   // The title's label covers the top of the explanation's, as in the player.
-  DrawLabel(dc, guiFont, Wide(editorQuiz.texts[kTextExplanation]), HeaderExplanationBox(width), DT_LEFT);
-  DrawLabel(dc, titleFont, Wide(editorQuiz.texts[kTextTitle]), kHeaderTitleBox, DT_LEFT);
-  DrawLabel(dc, guiFont, kByLabel, HeaderByLabelBox(width), DT_LEFT);
-  DrawLabel(dc, guiFont, Wide(editorQuiz.texts[kTextAuthor]), HeaderAuthorBox(width), DT_LEFT);
-  SetTextColor(dc, kLinkColour);
+  DrawLabel(dc, guiFont, Wide(editorQuiz.texts[kExplanation]), HeaderExplanationBox(width), DT_LEFT);
+  DrawLabel(dc, titleFont, Wide(editorQuiz.texts[kTitle]), kHeaderTitleBox, DT_LEFT);
+  DrawLabel(dc, guiFont, Wide(kByLabelText), HeaderByLabelBox(width), DT_LEFT);
+  DrawLabel(dc, guiFont, Wide(editorQuiz.texts[kAuthor]), HeaderAuthorBox(width), DT_LEFT);
+  SetTextColor(dc, kLinkColor);
   DrawLabel(dc, linkFont, Wide(address), HeaderLinkBox(width), DT_LEFT);
   DrawSaveButton(dc, guiFont, HeaderSaveButtonBox(width));
   DrawRule(dc, kHeaderRuleTopBox);
@@ -125,7 +124,7 @@ void OnPaint(HWND window) {
   HDC dc = BeginPaint(window, &paint);
   RECT client;
   GetClientRect(window, &client);
-  HBRUSH background = CreateSolidBrush(kHeaderColour);
+  HBRUSH background = CreateSolidBrush(kHeaderColor);
   FillRect(dc, &client, background);
   DeleteObject(background);
   FrameRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME));

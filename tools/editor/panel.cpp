@@ -1,18 +1,19 @@
 // The editor's panel: one dialog (IDD_EDITOR_PANEL) whose controls show the
 // quiz in memory and write every change back into it at once. The template
-// gives the controls, their styles and their tab order; LayOutPanel places
-// them for the window's size, in dialog units of the panel's font.
+// gives the controls, their styles and their tab order, the fields'
+// descriptions their labels and limits (tools/editor/field_controls.h);
+// LayOutPanel alone places them, for the window's size, in dialog units of
+// the panel's font.
 #include <windows.h>
 // commdlg.h needs windows.h first.
 #include <commdlg.h>
 
 #include <memory>
 
-#include "common/quiz_format.h"
-#include "quiz/settings.h"
 #include "tools/editor/background.h"
 #include "tools/editor/editor.h"
 #include "tools/editor/editor_ids.h"
+#include "tools/editor/field_controls.h"
 #include "tools/windows/console.h"
 
 namespace {
@@ -22,19 +23,6 @@ int filling = 0;
 HBRUSH swatchBrush = nullptr;     // the panel colour, behind the swatch's text
 HBITMAP previewBitmap = nullptr;  // the chosen question's picture, fitted to the preview
 SIZE previewSize = {0, 0};        // the preview's size when its picture was asked for
-
-// A text field of the quiz (header >= 0) or of the chosen question (question >= 0).
-struct TextField {
-  int id;
-  int header;
-  int question;
-};
-const TextField kTextFields[] = {
-    {IDC_TITLE, kTextTitle, -1},   {IDC_AUTHOR, kTextAuthor, -1},          {IDC_EXPLANATION, kTextExplanation, -1},
-    {IDC_EXTRA1, kTextExtra1, -1}, {IDC_EXTRA2, kTextExtra2, -1},          {IDC_WEB_ADDRESS, kTextWebAddress, -1},
-    {IDC_ANSWER, -1, kTextAnswer}, {IDC_ALT_ANSWER, -1, kTextAltAnswer},   {IDC_THIRD_TEXT, -1, kTextThird},
-    {IDC_HINT, -1, kTextHint},     {IDC_SECOND_HINT, -1, kTextSecondHint},
-};
 
 // The hint modes the list offers; an opened quiz's other mode is added as it is.
 struct Choice {
@@ -67,18 +55,6 @@ constexpr int kMinCodes = 40;
 constexpr int kMinQuestions = 60;
 constexpr int kDropDown = 80;  // a drop-down list's height below its box
 
-const int kHeaderRows[] = {IDC_TITLE,         IDC_AUTHOR,      IDC_EXPLANATION,    IDC_EXTRA1,
-                           IDC_EXTRA2,        IDC_VARIANT,     IDC_ANSWERS,        IDC_HINT_MODE,
-                           IDC_COLOUR_SWATCH, IDC_WEB_ADDRESS, IDC_IGNORE_ACCENTS, IDC_ACCEPT_SECOND};
-// The rating options' check boxes and their bits.
-struct Option {
-  int id;
-  unsigned char bit;
-  Key key;
-};
-const Option kRatingOptions[] = {{IDC_IGNORE_ACCENTS, kRatingIgnoreAccentsAndCase, kIgnoreAccents},
-                                 {IDC_ACCEPT_SECOND, kRatingAcceptSecondAnswer, kAcceptSecond}};
-const int kQuestionRows[] = {IDC_ANSWER, IDC_ALT_ANSWER, IDC_THIRD_TEXT, IDC_HINT, IDC_SECOND_HINT};
 const int kQuestionButtons[] = {IDM_ADD_PICTURES, IDM_REPLACE_PICTURE, IDM_MOVE_UP, IDM_MOVE_DOWN, IDM_REMOVE};
 const int kQuestionButtonWidths[] = {80, 80, 42, 46, 46};
 
@@ -97,10 +73,23 @@ HWND Control(int id) {
   return GetDlgItem(panelWindow, id);
 }
 
-void SetControlText(int id, const std::string& utf8) {
-  ++filling;
-  SetWindowTextW(Control(id), Wide(utf8).c_str());
-  --filling;
+// The field shown in a control, null for the other controls.
+const FieldControl* FieldControlWithId(int id) {
+  for (const FieldControl& control : kFieldControls) {
+    if (control.id == id) return &control;
+  }
+  return nullptr;
+}
+
+// A row of the panel: a field of the section typed or chosen beside its label.
+bool IsRow(const FieldControl& control, Section section) {
+  return kFields[control.key].section == section && control.kind != kQuestionsList;
+}
+
+int RowCount(Section section) {
+  int count = 0;
+  for (const FieldControl& control : kFieldControls) count += IsRow(control, section) ? 1 : 0;
+  return count;
 }
 
 // A control that is not there is left out: a null window would cancel every move.
@@ -112,16 +101,17 @@ void Place(HDWP& moves, int id, int x, int y, int width, int height) {
 }
 
 // A label (its field's id plus IDC_LABEL_OFFSET, when it has one) and its field on one row.
-void PlaceRow(HDWP& moves, int id, int x, int y, int labelWidth, int fieldWidth) {
+void PlaceRow(HDWP& moves, const FieldControl& control, int x, int y, int labelWidth, int fieldWidth) {
+  const int id = control.id;
   Place(moves, id + IDC_LABEL_OFFSET, x, y + Y(2), labelWidth, Y(kLabelHeight));
   const int fieldX = x + labelWidth + X(kGap);
-  if (id == IDC_ANSWERS || id == IDC_HINT_MODE) {
+  if (control.kind == kChoiceControl) {
     Place(moves, id, fieldX, y, fieldWidth, Y(kEditHeight + kDropDown));
-  } else if (id == IDC_VARIANT) {
+  } else if (kFields[control.key].kind == kNumberField) {  // a number typed, with its arrows
     Place(moves, id, fieldX, y, X(40), Y(kEditHeight));
-  } else if (id == IDC_COLOUR_SWATCH) {
-    Place(moves, id, fieldX, y, X(64), Y(kEditHeight));
-    Place(moves, IDC_COLOUR, fieldX + X(68), y - Y(1), X(64), Y(kButtonHeight));
+  } else if (control.kind == kColourControl) {
+    Place(moves, IDC_COLOUR_SWATCH, fieldX, y, X(64), Y(kEditHeight));
+    Place(moves, id, fieldX + X(68), y - Y(1), X(64), Y(kButtonHeight));
   } else {
     Place(moves, id, fieldX, y, fieldWidth, Y(kEditHeight));
   }
@@ -131,8 +121,9 @@ void PlaceRow(HDWP& moves, int id, int x, int y, int labelWidth, int fieldWidth)
 void LayOutColumnA(HDWP& moves, int bottom) {
   const int x = X(kMargin), width = X(kColumnA), label = X(kLabelA);
   int y = Y(kMargin);
-  for (int id : kHeaderRows) {
-    PlaceRow(moves, id, x, y, label, width - label - X(kGap));
+  for (const FieldControl& control : kFieldControls) {
+    if (!IsRow(control, kHeader)) continue;
+    PlaceRow(moves, control, x, y, label, width - label - X(kGap));
     y += Y(kRow);
   }
   Place(moves, IDC_CODES + IDC_LABEL_OFFSET, x, y, width, Y(kLabelHeight));
@@ -140,7 +131,7 @@ void LayOutColumnA(HDWP& moves, int bottom) {
   const int codesBottom = bottom - Y(kRow + kButtonHeight + kGap);
   Place(moves, IDC_CODES, x, y, width, codesBottom - y);
   y = codesBottom + Y(kGap);
-  PlaceRow(moves, IDC_CODE, x, y, label, width - label - X(kGap));
+  PlaceRow(moves, kFieldControls[kCode], x, y, label, width - label - X(kGap));
   y += Y(kRow);
   const int half = (width - X(kGap)) / 2;
   Place(moves, IDM_TRY, x, y, half, Y(kButtonHeight));
@@ -163,8 +154,9 @@ void LayOutColumnB(HDWP& moves, int right, int bottom) {
   }
   const int previewX = right - X(kPreviewWidth);
   y = fieldsTop;
-  for (int id : kQuestionRows) {
-    PlaceRow(moves, id, x, y, X(kLabelB), previewX - X(2 * kGap) - x - X(kLabelB + kGap));
+  for (const FieldControl& control : kFieldControls) {
+    if (!IsRow(control, kQuestion)) continue;
+    PlaceRow(moves, control, x, y, X(kLabelB), previewX - X(2 * kGap) - x - X(kLabelB + kGap));
     y += Y(kRow);
   }
   Place(moves, IDC_PREVIEW, previewX, fieldsTop, X(kPreviewWidth), Y(kPreviewHeight));
@@ -179,40 +171,25 @@ void LayOutProblems(HDWP& moves, int width, int height) {
 
 // ---- Lists ----
 
-void AddColumn(HWND list, int index, const wchar_t* title, int width) {
-  LVCOLUMNW column = {};
-  column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-  column.pszText = const_cast<wchar_t*>(title);
-  column.cx = width;
-  column.iSubItem = index;
-  SendMessageW(list, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column));
-}
-
 void SetUpLists() {
   HWND questions = Control(IDC_QUESTIONS);
   ListView_SetExtendedListViewStyle(questions, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   ListView_SetImageList(questions, thumbnails, LVSIL_SMALL);
   // The item's own image shows in column 0, which is shown second, after the number.
-  AddColumn(questions, 0, L"Image", kThumbnailWidth + 10);
-  AddColumn(questions, 1, L"N°", X(20));
-  AddColumn(questions, 2, L"Fichier de l'image", X(110));
-  AddColumn(questions, 3, L"Réponse", X(140));
+  AddListColumn(questions, 0, L"Image", kThumbnailWidth + 10);
+  AddListColumn(questions, 1, L"N°", X(20));
+  AddListColumn(questions, 2, L"Fichier de l'image", X(110));
+  AddListColumn(questions, 3, L"Réponse", X(140));
   int order[] = {1, 0, 2, 3};
   ListView_SetColumnOrderArray(questions, 4, order);
 
   HWND codes = Control(IDC_CODES);
   ListView_SetExtendedListViewStyle(codes, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-  AddColumn(codes, 0, L"Score", X(80));
-  AddColumn(codes, 1, L"Code", X(kColumnA - 90));
+  AddListColumn(codes, 0, L"Score", X(80));
+  AddListColumn(codes, 1, L"Code", X(kColumnA - 90));
   HWND problems = Control(IDC_PROBLEMS);
   ListView_SetExtendedListViewStyle(problems, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   CreateProblemColumns(problems);
-}
-
-// A display text for a virtual list: the control copies it at once.
-void GiveText(NMLVDISPINFOW* info, const std::wstring& text) {
-  if (!(info->item.mask & LVIF_TEXT) || info->item.cchTextMax <= 0) return;
-  lstrcpynW(info->item.pszText, text.c_str(), info->item.cchTextMax);
 }
 
 void QuestionDisplay(NMLVDISPINFOW* info) {
@@ -221,10 +198,10 @@ void QuestionDisplay(NMLVDISPINFOW* info) {
   EditorQuestion& question = editorQuiz.questions[k];
   if (info->item.mask & LVIF_IMAGE) info->item.iImage = info->item.iSubItem == 0 ? ThumbnailOf(question) : -1;
   switch (info->item.iSubItem) {
-    case 1: GiveText(info, std::to_wstring(k + 1)); break;
-    case 2: GiveText(info, Wide(question.picture)); break;
-    case 3: GiveText(info, Wide(question.texts[kTextAnswer])); break;
-    default: GiveText(info, L""); break;
+    case 1: GiveListText(info, std::to_wstring(k + 1)); break;
+    case 2: GiveListText(info, Wide(question.picture)); break;
+    case 3: GiveListText(info, Wide(question.texts[kAnswer])); break;
+    default: GiveListText(info, L""); break;
   }
 }
 
@@ -236,7 +213,7 @@ std::wstring ScoreName(int code) {
 void CodeDisplay(NMLVDISPINFOW* info) {
   const int k = info->item.iItem;
   if (k < 0 || k >= static_cast<int>(editorQuiz.codes.size())) return;
-  GiveText(info, info->item.iSubItem == 0 ? ScoreName(k) : Wide(editorQuiz.codes[k]));
+  GiveListText(info, info->item.iSubItem == 0 ? ScoreName(k) : Wide(editorQuiz.codes[k]));
 }
 
 // The last column takes the room the others leave, a vertical scroll bar's width kept free.
@@ -266,12 +243,12 @@ void SelectItem(int listId, int item) {
 void EnableQuestionControls() {
   const bool chosen = currentQuestion >= 0;
   const int count = static_cast<int>(editorQuiz.questions.size());
-  const bool enabled[] = {chosen, chosen && editorQuiz.answersPerQuestion == 2, chosen,
-                          chosen && HintModeHasHints(editorQuiz.hintMode),
-                          chosen && HintModeHasSecondHints(editorQuiz.hintMode)};
-  for (size_t k = 0; k < sizeof kQuestionRows / sizeof kQuestionRows[0]; ++k) {
-    EnableWindow(Control(kQuestionRows[k]), enabled[k]);
-    EnableWindow(Control(kQuestionRows[k] + IDC_LABEL_OFFSET), enabled[k]);
+  for (const FieldControl& control : kFieldControls) {
+    if (!IsRow(control, kQuestion)) continue;
+    const bool enabled =
+        chosen && FieldKept(kFields[control.key].needs, editorQuiz.answersPerQuestion, editorQuiz.hintMode);
+    EnableWindow(Control(control.id), enabled);
+    EnableWindow(Control(control.id + IDC_LABEL_OFFSET), enabled);
   }
   EnableWindow(Control(IDM_REPLACE_PICTURE), chosen);
   EnableWindow(Control(IDM_REMOVE), chosen);
@@ -313,8 +290,10 @@ void OnPictureDecoded(PictureResult* decoded) {
 
 void ShowCurrentQuestion() {
   const bool chosen = currentQuestion >= 0;
-  for (int t = 0; t < kQuestionTextCount; ++t) {
-    SetControlText(kQuestionRows[t], chosen ? editorQuiz.questions[currentQuestion].texts[t] : "");
+  for (const FieldControl& control : kFieldControls) {
+    if (IsRow(control, kQuestion)) {
+      SetControlText(control.id, chosen ? editorQuiz.questions[currentQuestion].texts[control.key] : "");
+    }
   }
   ShowPreview();
   EnableQuestionControls();
@@ -360,28 +339,24 @@ int ChosenValue(int id) {
   return at == CB_ERR ? 0 : static_cast<int>(SendMessageW(box, CB_GETITEMDATA, at, 0));
 }
 
-void OnChoiceChanged(int id) {
-  if (id == IDC_ANSWERS) editorQuiz.answersPerQuestion = ChosenValue(id);
-  if (id == IDC_HINT_MODE) editorQuiz.hintMode = ChosenValue(id);
-  editorQuiz.chosenSettings |= 1u << (id == IDC_ANSWERS ? kAnswers : kHintMode);
+void OnChoiceChanged(const FieldControl& control) {
+  ChooseNumber(editorQuiz, control.key, ChosenValue(control.id));
   EnableQuestionControls();
   MarkChanged();
 }
 
 void ShowOptions() {
   ++filling;
-  for (const Option& option : kRatingOptions) {
-    CheckDlgButton(panelWindow, option.id, (editorQuiz.rating & option.bit) != 0 ? BST_CHECKED : BST_UNCHECKED);
+  for (const FieldControl& control : kFieldControls) {
+    if (control.kind != kOptionControl) continue;
+    const bool chosen = (editorQuiz.rating & kFields[control.key].bit) != 0;
+    CheckDlgButton(panelWindow, control.id, chosen ? BST_CHECKED : BST_UNCHECKED);
   }
   --filling;
 }
 
-void OnOptionClicked(int id) {
-  editorQuiz.rating = 0;
-  for (const Option& option : kRatingOptions) {
-    if (IsDlgButtonChecked(panelWindow, option.id) == BST_CHECKED) editorQuiz.rating |= option.bit;
-    if (option.id == id) editorQuiz.chosenSettings |= 1u << option.key;
-  }
+void OnOptionClicked(const FieldControl& control) {
+  ChooseOption(editorQuiz, control.key, IsDlgButtonChecked(panelWindow, control.id) == BST_CHECKED);
   MarkChanged();
 }
 
@@ -395,7 +370,7 @@ void ShowColour() {
   InvalidateRect(Control(IDC_PREVIEW), nullptr, FALSE);
 }
 
-void ChooseColour() {
+void AskForColour() {
   static COLORREF customColours[16];
   CHOOSECOLORW choice = {};
   choice.lStructSize = sizeof choice;
@@ -404,10 +379,7 @@ void ChooseColour() {
   choice.lpCustColors = customColours;
   choice.Flags = CC_RGBINIT | CC_FULLOPEN;
   if (!ChooseColorW(&choice)) return;
-  editorQuiz.red = GetRValue(choice.rgbResult);
-  editorQuiz.green = GetGValue(choice.rgbResult);
-  editorQuiz.blue = GetBValue(choice.rgbResult);
-  editorQuiz.chosenSettings |= 1u << kColour;
+  ChooseColour(editorQuiz, GetRValue(choice.rgbResult), GetGValue(choice.rgbResult), GetBValue(choice.rgbResult));
   ShowColour();
   MarkChanged();
 }
@@ -441,24 +413,19 @@ LRESULT OnDrawPreview(const DRAWITEMSTRUCT* item) {
 
 // ---- Edits ----
 
-void OnTextChanged(int id) {
-  const std::string text = ControlText(id);
-  if (id == IDC_VARIANT) {
-    editorQuiz.variant = text;
-  } else if (id == IDC_CODE) {
+void OnTextChanged(const FieldControl& control) {
+  const std::string text = ControlText(control.id);
+  const Section section = kFields[control.key].section;
+  if (section == kCodes) {
     if (currentCode < 0) return;
     editorQuiz.codes[currentCode] = text;
     ListView_RedrawItems(Control(IDC_CODES), currentCode, currentCode);
+  } else if (section == kQuestion) {
+    if (currentQuestion < 0) return;
+    editorQuiz.questions[currentQuestion].texts[control.key] = text;
+    if (control.key == kAnswer) ListView_RedrawItems(Control(IDC_QUESTIONS), currentQuestion, currentQuestion);
   } else {
-    for (const TextField& field : kTextFields) {
-      if (field.id != id) continue;
-      if (field.header >= 0) editorQuiz.texts[field.header] = text;
-      if (field.question >= 0 && currentQuestion >= 0) {
-        editorQuiz.questions[currentQuestion].texts[field.question] = text;
-        if (field.question == kTextAnswer)
-          ListView_RedrawItems(Control(IDC_QUESTIONS), currentQuestion, currentQuestion);
-      }
-    }
+    editorQuiz.texts[control.key] = text;
   }
   MarkChanged();
 }
@@ -473,14 +440,16 @@ void OnEnter() {
 
 void OnPanelCommand(int id, int code) {
   if (filling > 0) return;
-  if (code == EN_CHANGE) {
-    OnTextChanged(id);
-  } else if (code == CBN_SELCHANGE) {
-    OnChoiceChanged(id);
-  } else if (id == IDC_COLOUR && code == BN_CLICKED) {
-    ChooseColour();
-  } else if ((id == IDC_IGNORE_ACCENTS || id == IDC_ACCEPT_SECOND) && code == BN_CLICKED) {
-    OnOptionClicked(id);
+  const FieldControl* field = FieldControlWithId(id);
+  const ControlKind kind = field != nullptr ? field->kind : kQuestionsList;
+  if (field != nullptr && kind == kEditControl && code == EN_CHANGE) {
+    OnTextChanged(*field);
+  } else if (field != nullptr && kind == kChoiceControl && code == CBN_SELCHANGE) {
+    OnChoiceChanged(*field);
+  } else if (field != nullptr && kind == kColourControl && code == BN_CLICKED) {
+    AskForColour();
+  } else if (field != nullptr && kind == kOptionControl && code == BN_CLICKED) {
+    OnOptionClicked(*field);
   } else if (id == IDOK) {
     OnEnter();
   } else if (id >= IDM_NEW && id <= IDM_REMOVE && code == BN_CLICKED) {
@@ -512,14 +481,29 @@ LRESULT OnPanelNotify(NMHDR* header) {
   }
 }
 
+// Each field's label (a check box's own text), and each text's limit: the
+// bytes the player keeps (a character of the editor is at least one byte),
+// the characters of the link.
+void SetUpFields() {
+  for (const FieldControl& control : kFieldControls) {
+    const FieldDescription& field = kFields[control.key];
+    const std::string label = FieldLabel(field);
+    if (control.kind == kOptionControl) {
+      SetControlText(control.id, label);
+    } else if (control.kind != kQuestionsList) {
+      SetControlText(control.id + IDC_LABEL_OFFSET, label + " :");
+    }
+    if (field.kind == kTextField || field.kind == kAddressField || field.kind == kCodeField) {
+      SendMessageW(Control(control.id), EM_LIMITTEXT, field.high, 0);
+    }
+  }
+  const FieldDescription& variant = kFields[kVariant];
+  SendMessageW(Control(IDC_VARIANT_SPIN), UDM_SETRANGE32, variant.low, variant.high);
+}
+
 BOOL OnPanelInit(HWND panel) {
   panelWindow = panel;
-  for (int id : kQuestionRows) SendMessageW(Control(id), EM_LIMITTEXT, kMaxTextLength, 0);
-  for (int id : {IDC_TITLE, IDC_AUTHOR, IDC_EXPLANATION, IDC_EXTRA1, IDC_EXTRA2, IDC_CODE}) {
-    SendMessageW(Control(id), EM_LIMITTEXT, kMaxTextLength, 0);
-  }
-  SendMessageW(Control(IDC_WEB_ADDRESS), EM_LIMITTEXT, kWebAddressSize - 1, 0);  // what the link shows
-  SendMessageW(Control(IDC_VARIANT_SPIN), UDM_SETRANGE32, kMinVariant, kMaxVariant);
+  SetUpFields();
   SetUpLists();
   return FALSE;  // the frame gives the focus
 }
@@ -575,7 +559,7 @@ void LayOutPanel(int width, int height) {
 }
 
 SIZE PanelMinimumSize() {
-  const int headerRows = static_cast<int>(sizeof kHeaderRows / sizeof kHeaderRows[0]);
+  const int headerRows = RowCount(kHeader);
   const int columnA = kRow * headerRows + kListTitle + kMinCodes + kRow + kButtonHeight + kGap;
   const int columnB = kListTitle + kMinQuestions + kButtonHeight + 3 * kGap + kPreviewHeight;
   const int top = columnA > columnB ? columnA : columnB;
@@ -586,10 +570,11 @@ SIZE PanelMinimumSize() {
 }
 
 void ShowQuiz() {
-  for (const TextField& field : kTextFields) {
-    if (field.header >= 0) SetControlText(field.id, editorQuiz.texts[field.header]);
+  for (const FieldControl& control : kFieldControls) {
+    if (kFields[control.key].section == kHeader && control.kind == kEditControl) {
+      SetControlText(control.id, editorQuiz.texts[control.key]);
+    }
   }
-  SetControlText(IDC_VARIANT, editorQuiz.variant);
   FillChoices(IDC_ANSWERS, kAnswerCounts, 2, editorQuiz.answersPerQuestion, nullptr);
   FillChoices(IDC_HINT_MODE, kHintModes, 4, editorQuiz.hintMode, L" : pas d'indice");
   ShowColour();
@@ -649,22 +634,22 @@ void RedrawQuestion(int question) {
   ListView_RedrawItems(Control(IDC_QUESTIONS), question, question);
 }
 
-void MoveQuestion(int step) {
+void MoveChosenQuestion(int step) {
   const int from = currentQuestion, to = currentQuestion + step;
   if (from < 0 || to < 0 || to >= static_cast<int>(editorQuiz.questions.size())) return;
-  std::swap(editorQuiz.questions[from], editorQuiz.questions[to]);
+  MoveQuestion(editorQuiz, from, to);
   currentQuestion = to;  // the same question, at its new place
   SelectItem(IDC_QUESTIONS, to);
   RefreshQuestions();
   MarkChanged();
 }
 
-void RemoveQuestion() {
+void RemoveChosenQuestion() {
   if (currentQuestion < 0) return;
   const EditorQuestion& question = editorQuiz.questions[currentQuestion];
   const std::wstring ask =
       L"Supprimer la question " + std::to_wstring(currentQuestion + 1) +
-      (question.texts[kTextAnswer].empty() ? L"" : L" (« " + Wide(question.texts[kTextAnswer]) + L" »)") +
+      (question.texts[kAnswer].empty() ? L"" : L" (« " + Wide(question.texts[kAnswer]) + L" »)") +
       L" ?\n\nSon image reste dans le dossier du quiz." +
       (HasAuthorLines(question) ? L" Les commentaires et les autres lignes qui l'accompagnent dans " +
                                       Wide(kManifestName) + L" partent avec elle."
@@ -674,11 +659,30 @@ void RemoveQuestion() {
     return;
   }
   const int removed = currentQuestion;
-  editorQuiz.questions.erase(editorQuiz.questions.begin() + removed);
-  FitCodesToQuestions(editorQuiz);
+  RemoveQuestion(editorQuiz, removed);
   currentQuestion = -1;
   RefreshQuestions();
   const int count = static_cast<int>(editorQuiz.questions.size());
   SelectQuestion(removed < count ? removed : count - 1);
   MarkChanged();
+}
+
+void SetControlText(int id, const std::string& utf8) {
+  ++filling;
+  SetWindowTextW(Control(id), Wide(utf8).c_str());
+  --filling;
+}
+
+void AddListColumn(HWND list, int index, const wchar_t* title, int width) {
+  LVCOLUMNW column = {};
+  column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+  column.pszText = const_cast<wchar_t*>(title);
+  column.cx = width;
+  column.iSubItem = index;
+  SendMessageW(list, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column));
+}
+
+void GiveListText(NMLVDISPINFOW* info, const std::wstring& text) {
+  if (!(info->item.mask & LVIF_TEXT) || info->item.cchTextMax <= 0) return;
+  lstrcpynW(info->item.pszText, text.c_str(), info->item.cchTextMax);
 }

@@ -13,6 +13,7 @@
 #include "pictures/picture_loader.h"
 #include "pictures/png_decoder.h"
 #include "pictures/png_windows.h"
+#include "tools/builder/file_name.h"
 #include "tools/builder/picture_probe.h"
 #include "tools/editor/background.h"
 #include "tools/editor/editor.h"
@@ -79,18 +80,6 @@ bool ReadPicture(const std::wstring& path, PictureBytes& bytes, std::string& why
   return false;
 }
 
-// A name for a new picture that no other picture of the quiz has.
-std::string NewPictureName(const std::string& wanted, const PictureBytes& bytes, int except) {
-  return FreePictureName(wanted, [&](const std::string& name) {
-    for (size_t k = 0; k < editorQuiz.questions.size(); ++k) {
-      const EditorQuestion& other = editorQuiz.questions[k];
-      if (static_cast<int>(k) == except || other.picture != name) continue;
-      if (!HasPictureBytes(other) || *other.pictureBytes != bytes) return true;
-    }
-    return false;
-  });
-}
-
 // The files an open dialog gave: one full path, or a folder and its names.
 std::vector<std::wstring> ChosenFiles(const wchar_t* list) {
   std::vector<std::wstring> parts;
@@ -117,10 +106,10 @@ bool AskForPictures(std::vector<wchar_t>& names, bool several, const wchar_t* ti
 }  // namespace
 
 int ThumbnailOf(EditorQuestion& question) {
-  if (question.thumbnail == -1 && HasPictureBytes(question)) {
+  if (question.thumbnail == kThumbnailNotMade && HasPictureBytes(question)) {
     RequestPicture(kThumbnailPicture, question.id, question.pictureBytes, kThumbnailWidth, kThumbnailHeight);
     question.thumbnail = kThumbnailPending;
-  } else if (question.thumbnail == -1) {
+  } else if (question.thumbnail == kThumbnailNotMade) {
     question.thumbnail = kNoThumbnail;
   }
   return question.thumbnail >= 0 ? question.thumbnail : I_IMAGENONE;
@@ -152,7 +141,7 @@ void AddPictureFiles(const std::vector<std::wstring>& paths) {
   std::string refused;
   int first = -1, tooMany = 0;
   for (const std::wstring& path : paths) {
-    const std::string name = LastPathPart(Utf8(path.c_str()));
+    const std::string name = FileNameOf(Utf8(path.c_str()));
     if (editorQuiz.questions.size() >= static_cast<size_t>(kMaxQuestions)) {
       ++tooMany;
       continue;
@@ -163,16 +152,10 @@ void AddPictureFiles(const std::vector<std::wstring>& paths) {
       refused += "« " + name + " » : " + why + "\n";
       continue;
     }
-    EditorQuestion question;
-    question.id = NewQuestionId();
-    question.picture = NewPictureName(name, *bytes, -1);
-    question.pictureBytes = bytes;
-    question.texts[kTextAnswer] = GuessAnswer(name);
-    if (first < 0) first = static_cast<int>(editorQuiz.questions.size());
-    editorQuiz.questions.push_back(question);
+    const int added = AddPictureQuestion(editorQuiz, name, bytes);
+    if (first < 0) first = added;
   }
   if (first >= 0) {
-    FitCodesToQuestions(editorQuiz);
     RefreshQuestions();
     SelectQuestion(first);
     MarkChanged();
@@ -199,18 +182,14 @@ void ChooseReplacementPicture() {
   const std::wstring title = L"Remplacer l'image de la question " + std::to_wstring(currentQuestion + 1);
   if (!AskForPictures(names, false, title.c_str())) return;
   const std::wstring path = names.data();
-  EditorQuestion& question = editorQuiz.questions[currentQuestion];
   std::shared_ptr<PictureBytes> bytes = std::make_shared<PictureBytes>();
   std::string why;
-  const std::string name = LastPathPart(Utf8(path.c_str()));
+  const std::string name = FileNameOf(Utf8(path.c_str()));
   if (!ReadPicture(path, *bytes, why)) {
     MessageBoxW(frameWindow, Wide("« " + name + " » : " + why).c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
     return;
   }
-  question.picture = NewPictureName(name, *bytes, currentQuestion);
-  question.pictureBytes = bytes;
-  question.thumbnail = -1;
-  if (question.texts[kTextAnswer].empty()) question.texts[kTextAnswer] = GuessAnswer(name);
+  ReplacePicture(editorQuiz, currentQuestion, name, bytes);
   const int chosen = currentQuestion;
   RefreshQuestions();
   SelectQuestion(-1);  // shows the new picture and answer

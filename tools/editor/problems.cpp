@@ -9,6 +9,7 @@
 #include "tools/editor/background.h"
 #include "tools/editor/editor.h"
 #include "tools/editor/editor_ids.h"
+#include "tools/editor/field_controls.h"
 #include "tools/editor/served_folder.h"
 #include "tools/windows/console.h"
 
@@ -28,42 +29,7 @@ struct Problem {
 
 std::vector<Problem> problems;
 unsigned checkGeneration = 0;  // of the checks last asked for
-const wchar_t kChecking[] = L"vérification en cours…";
-
-// Where a field of the manifest is typed in the editor.
-struct FieldPlace {
-  Key key;
-  int control;
-  const wchar_t* name;
-};
-const FieldPlace kFieldPlaces[] = {
-    {kTitle, IDC_TITLE, L"titre"},
-    {kAuthor, IDC_AUTHOR, L"auteur"},
-    {kExplanation, IDC_EXPLANATION, L"explication"},
-    {kExtra1, IDC_EXTRA1, L"texte supplémentaire 1"},
-    {kExtra2, IDC_EXTRA2, L"texte supplémentaire 2"},
-    {kVariant, IDC_VARIANT, L"variante"},
-    {kAnswers, IDC_ANSWERS, L"réponses par question"},
-    {kHintMode, IDC_HINT_MODE, L"mode des indices"},
-    {kColour, IDC_COLOUR, L"couleur du panneau"},
-    {kWebAddress, IDC_WEB_ADDRESS, L"adresse web"},
-    {kIgnoreAccents, IDC_IGNORE_ACCENTS, L"accents et majuscules ignorés"},
-    {kAcceptSecond, IDC_ACCEPT_SECOND, L"deuxième réponse acceptée"},
-    {kPicture, IDC_QUESTIONS, L"image"},
-    {kAnswer, IDC_ANSWER, L"réponse"},
-    {kAltAnswer, IDC_ALT_ANSWER, L"deuxième réponse"},
-    {kThirdText, IDC_THIRD_TEXT, L"troisième texte"},
-    {kHint, IDC_HINT, L"indice"},
-    {kSecondHint, IDC_SECOND_HINT, L"deuxième indice"},
-    {kCode, IDC_CODE, L"code"},
-};
-
-const FieldPlace* PlaceOf(Key key) {
-  for (const FieldPlace& place : kFieldPlaces) {
-    if (place.key == key) return &place;
-  }
-  return nullptr;
-}
+const char kChecking[] = "vérification en cours…";
 
 std::wstring Capitalised(std::wstring text) {
   if (!text.empty()) CharUpperBuffW(&text[0], 1);
@@ -74,12 +40,13 @@ std::wstring Capitalised(std::wstring text) {
 Problem ProblemOf(const Diagnostic& diagnostic, const ComposedManifest& manifest) {
   Problem problem = {diagnostic.error, L"Quiz", Wide(diagnostic.text), 0, -1, -1};
   const ManifestLine info = DiagnosticSubject(diagnostic, manifest);
-  const FieldPlace* place = PlaceOf(info.key);
+  const FieldControl* control = ControlOf(info.key);  // null for a line of no field
+  const std::wstring name = Wide(WrittenKey(info.key));
   const std::wstring question = L"Question " + std::to_wstring(info.question + 1);
   switch (info.kind) {
     case kLineHeaderField:
-      problem.place = Capitalised(place->name);
-      problem.control = place->control;
+      problem.place = Capitalised(name);
+      problem.control = control != nullptr ? control->id : 0;
       break;
     case kLineQuestion:
       problem.place = question;
@@ -87,9 +54,9 @@ Problem ProblemOf(const Diagnostic& diagnostic, const ComposedManifest& manifest
       problem.control = IDC_QUESTIONS;
       break;
     case kLineQuestionField:
-      problem.place = question + L" : " + place->name;
+      problem.place = question + L" : " + name;
       problem.question = info.question;
-      problem.control = place->control;
+      problem.control = control != nullptr ? control->id : 0;
       break;
     case kLineCodes:
       problem.place = L"Codes";
@@ -98,7 +65,7 @@ Problem ProblemOf(const Diagnostic& diagnostic, const ComposedManifest& manifest
     case kLineCode:
       problem.place = L"Code du score " + std::to_wstring(info.code + 1);
       problem.code = info.code;
-      problem.control = IDC_CODE;
+      problem.control = kFieldControls[kCode].id;
       break;
     case kLineKept:  // a line the editor keeps as written: named as the file has it, with its question
       problem.place = Wide(DiagnosticPlace(diagnostic));
@@ -120,7 +87,7 @@ void ShowSummary(const Report& report) {
               (report.errors > 0 ? " : à corriger avant de créer le quiz (double-clic : aller au champ)."
                                  : " : le quiz peut être créé.");
   }
-  SetDlgItemTextW(panelWindow, IDC_PROBLEM_SUMMARY, Wide(summary).c_str());
+  SetControlText(IDC_PROBLEM_SUMMARY, summary);
 }
 
 void ShowProblems() {
@@ -129,19 +96,14 @@ void ShowProblems() {
   InvalidateRect(list, nullptr, TRUE);
 }
 
-void GiveText(NMLVDISPINFOW* info, const std::wstring& text) {
-  if (!(info->item.mask & LVIF_TEXT) || info->item.cchTextMax <= 0) return;
-  lstrcpynW(info->item.pszText, text.c_str(), info->item.cchTextMax);
-}
-
 void ProblemDisplay(NMLVDISPINFOW* info) {
   const int k = info->item.iItem;
   if (k < 0 || k >= static_cast<int>(problems.size())) return;
   const Problem& problem = problems[k];
   switch (info->item.iSubItem) {
-    case 0: GiveText(info, problem.error ? L"erreur" : L"attention"); break;
-    case 1: GiveText(info, problem.place); break;
-    default: GiveText(info, problem.text); break;
+    case 0: GiveListText(info, problem.error ? L"erreur" : L"attention"); break;
+    case 1: GiveListText(info, problem.place); break;
+    default: GiveListText(info, problem.text); break;
   }
 }
 
@@ -171,22 +133,13 @@ void OnChecked(const CheckResult& result) {
 void ShowChecking() {
   problems.clear();
   ShowProblems();
-  SetDlgItemTextW(panelWindow, IDC_PROBLEM_SUMMARY, kChecking);
+  SetControlText(IDC_PROBLEM_SUMMARY, kChecking);
 }
 
 void CreateProblemColumns(HWND list) {
-  const struct {
-    const wchar_t* title;
-    int width;
-  } columns[] = {{L"Type", 70}, {L"Où", 170}, {L"Problème", 700}};
-  for (int k = 0; k < 3; ++k) {
-    LVCOLUMNW column = {};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.pszText = const_cast<wchar_t*>(columns[k].title);
-    column.cx = columns[k].width;
-    column.iSubItem = k;
-    SendMessageW(list, LVM_INSERTCOLUMNW, k, reinterpret_cast<LPARAM>(&column));
-  }
+  AddListColumn(list, 0, L"Type", 70);
+  AddListColumn(list, 1, L"Où", 170);
+  AddListColumn(list, 2, L"Problème", 700);
 }
 
 LRESULT OnProblemsNotify(NMHDR* header) {

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "tools/builder/file_name.h"
 #include "tools/builder/manifest.h"
 #include "tools/editor/editor.h"
 #include "tools/editor/editor_ids.h"
@@ -47,13 +48,9 @@ bool EndsWith(const std::wstring& text, const wchar_t* end) {
   return text.size() >= length && lstrcmpiW(text.c_str() + text.size() - length, end) == 0;
 }
 
-std::wstring LastPart(const std::wstring& path) {
-  return path.substr(path.find_last_of(L"\\/") + 1);
-}
-
 // The file name without its extension.
 std::wstring BaseName(const std::wstring& path) {
-  std::wstring name = LastPart(path);
+  std::wstring name = FileNameOf(path);
   const size_t dot = name.rfind(L'.');
   return dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot);
 }
@@ -253,8 +250,8 @@ void PlayTrial(const CommandResult& result, const std::wstring& folder, const st
 }  // namespace
 
 std::wstring QuizDisplayName() {
-  if (!editorQuiz.texts[kTextTitle].empty()) return Wide(editorQuiz.texts[kTextTitle]);
-  if (!quizFolder.empty()) return LastPart(quizFolder);
+  if (!editorQuiz.texts[kTitle].empty()) return Wide(editorQuiz.texts[kTitle]);
+  if (!quizFolder.empty()) return FileNameOf(quizFolder);
   return L"Nouveau quiz";
 }
 
@@ -314,7 +311,7 @@ bool SaveQuiz(bool askWhere) {
 }
 
 void ChooseWhereToBuild() {
-  const std::wstring name = quizFolder.empty() ? L"quiz.exe" : LastPart(quizFolder) + L".exe";
+  const std::wstring name = quizFolder.empty() ? L"quiz.exe" : FileNameOf(quizFolder) + L".exe";
   const std::wstring initial = quizFolder.empty() ? L"" : DirectoryOf(quizFolder);
   const std::wstring target =
       AskForPath(true, L"Créer le quiz : le fichier .exe à écrire", L"Quiz exécutable (*.exe)\0*.exe\0", name, initial,

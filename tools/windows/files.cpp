@@ -47,7 +47,7 @@ std::wstring DirectoryOf(const std::wstring& fullPath) {
 }
 
 std::wstring AnswersFileNameOf(const std::wstring& fullPath) {
-  const std::wstring base = fullPath.substr(fullPath.find_last_of(L"\\/") + 1);
+  const std::wstring base = FileNameOf(fullPath);
   TextSlot ansi = {};
   WideCharToMultiByte(CP_ACP, 0, base.c_str(), -1, ansi, kMaxTextLength, nullptr, nullptr);
   TextSlot name;
@@ -70,9 +70,4 @@ bool SameExistingFile(const std::wstring& first, const std::wstring& second) {
   }
   return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
          info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
-}
-
-std::string FileNameOf(const std::string& path) {
-  size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }

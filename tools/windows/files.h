@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/builder/file_name.h"  // FileNameOf: a path's last part
+
 // Reads a whole file (under 1 GB); false when it cannot be opened or read whole.
 bool ReadWholeFileW(const std::wstring& path, std::vector<unsigned char>& bytes);
 // The same in two steps: the file opened for reading, shared with readers
@@ -23,8 +25,6 @@ bool WriteNewFile(const std::wstring& path, const void* bytes, size_t size, DWOR
 std::wstring FullPath(const std::wstring& path);
 // The folder part of a full path, "." when there is none.
 std::wstring DirectoryOf(const std::wstring& fullPath);
-// The last part of a path, after its last slash or backslash.
-std::string FileNameOf(const std::string& path);
 
 // The file in which the player keeps its answers, in the folder it runs
 // from: the player's own rule, on the name as the player reads it (its ANSI

@@ -11,7 +11,10 @@ const crypto = require("crypto");
 const [sourceDir, modulePath, outPath] = process.argv.slice(2);
 const read = (name) => fs.readFileSync(path.join(sourceDir, name), "utf8");
 const style = read("page.css");
-const script = fs.readFileSync(modulePath, "utf8") + "\n" + read("page.js");
+// The module's loader would fetch its own inline binary from a data: address
+// when fetch exists, which the policy refuses; without fetch it decodes it.
+const script = "(function (fetch) {\n" + fs.readFileSync(modulePath, "utf8") + "\n" + read("page.js") +
+  "\n})(undefined);\n";
 
 const hash = (text) => "'sha256-" + crypto.createHash("sha256").update(text, "utf8").digest("base64") + "'";
 const policy = ["default-src 'none'", "script-src " + hash(script) + " 'wasm-unsafe-eval'",

@@ -2,9 +2,9 @@
 // every decision about it (texts, verdicts, score, codes, the answers file)
 // to the player's own code in the WebAssembly module. Texts of the quiz are
 // code page 1252 bytes there; they reach the page as text, never as markup.
-"use strict";
-
 (function () {
+  "use strict";
+
   const TEXT_TITLE = 0, TEXT_AUTHOR = 1, TEXT_EXPLANATION = 2, TEXT_LINK = 3, TEXT_VERSION = 4;
   const MAX_ANSWER_BYTES = 259;
   const MESSAGE_REFUSED = "Ce fichier n'est pas un fichier de réponses de ce quiz : il n'a pas été lu, " +

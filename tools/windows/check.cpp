@@ -149,6 +149,15 @@ int CheckCommand(const std::string& path) {
   if (OpenQuizModule(path, quiz, report)) {
     CheckQuizModule(quiz.module, FileNameOf(path), lines, report);
     WarnOfClippedTexts(quiz.module, FileNameOf(path), report);
+    // What `page` would make of this quiz, composed in memory only.
+    std::string html;
+    PageWeight weight = {};
+    Report pageReport;
+    if (report.errors == 0 && ComposePage(path, "page.html", html, weight, pageReport)) {
+      lines.push_back("Page web (quiz-builder page) : " + PageWeightText(weight));
+    } else if (report.errors == 0) {
+      for (const Diagnostic& d : pageReport.items) lines.push_back("Page web : impossible : " + d.text);
+    }
   }
   Say("Quiz " + path);
   for (const std::string& line : lines) Say(line);

@@ -1,7 +1,10 @@
 #pragma once
-// quiz-builder's three commands. Each prints its report and a last line, and
+// quiz-builder's commands. Each prints its report and a last line, and
 // returns the program's exit code.
 #include <string>
+
+#include "tools/builder/quiz_page.h"
+#include "tools/builder/report.h"
 
 constexpr int kExitDone = 0;
 constexpr int kExitErrors = 1;  // errors found; nothing written
@@ -18,3 +21,17 @@ int UnpackCommand(const std::string& executable, const std::string& folder);
 
 // check QUIZ.exe: every resource listed, the quiz and each picture verified.
 int CheckCommand(const std::string& path);
+
+// page DOSSIER|QUIZ.exe PAGE.html: the quiz of a folder (packed and its
+// pictures shrunk as a build stores them) or of a quiz executable as one web
+// page, written beside the target, then renamed into place.
+int PageCommand(const std::string& source, const std::string& target);
+
+// The page `page` command writes for `source` under the file name
+// `pageName`, with its weight; false, with the report's errors, when it
+// cannot be made.
+bool ComposePage(const std::string& source, const std::string& pageName, std::string& html, PageWeight& weight,
+                 Report& report);
+
+// "190 Ko : 68 Ko de code, 122 Ko d'images".
+std::string PageWeightText(const PageWeight& weight);

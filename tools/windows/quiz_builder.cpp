@@ -3,11 +3,12 @@
 // the player in its own resources, so an author needs this one file.
 //   quiz-builder build DOSSIER QUIZ.exe
 //   quiz-builder unpack QUIZ.exe DOSSIER
+//   quiz-builder page DOSSIER|QUIZ.exe PAGE.html
 //   quiz-builder check QUIZ.exe
 // Exit codes: 0 done, 1 errors found (nothing written), 2 wrong command line.
 //
 // This file reads the command line; the commands are in build_command.cpp,
-// unpack_command.cpp and check.cpp, the output in console.cpp.
+// unpack_command.cpp, page_command.cpp and check.cpp, the output in console.cpp.
 #include <windows.h>
 // shellapi.h needs windows.h first.
 #include <shellapi.h>
@@ -34,6 +35,9 @@ std::string HelpText() {
          "  quiz-builder unpack QUIZ.exe DOSSIER\n"
          "      refait un dossier de quiz (quiz.txt et les images) à partir de QUIZ.exe ;\n"
          "      le DOSSIER ne doit pas exister\n"
+         "  quiz-builder page DOSSIER|QUIZ.exe PAGE.html\n"
+         "      fabrique PAGE.html, une page web qui joue le quiz dans un navigateur,\n"
+         "      sans réseau, avec le DOSSIER (comme build) ou avec QUIZ.exe\n"
          "  quiz-builder check QUIZ.exe\n"
          "      liste les ressources de QUIZ.exe et vérifie chacune\n"
          "  quiz-builder aide\n"
@@ -64,6 +68,7 @@ int main() {
     return BuildCommand(args[3], args[4], true);
   }
   if (args.size() == 4 && Is(command, "unpack", "defaire")) return UnpackCommand(args[2], args[3]);
+  if (args.size() == 4 && Is(command, "page", "page")) return PageCommand(args[2], args[3]);
   if (args.size() == 3 && Is(command, "check", "verifier")) return CheckCommand(args[2]);
   const bool askedForHelp = args.size() == 2 && (command == "aide" || command == "help" || command == "--help" ||
                                                  command == "-h" || command == "/?");

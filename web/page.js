@@ -204,6 +204,7 @@
     for (let i = 0; i < questionCount; ++i) {
       const option = document.createElement("option");
       option.textContent = "Image n°" + (i + 1);
+      option.value = String(i);
       list.appendChild(option);
     }
   }

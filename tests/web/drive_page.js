@@ -6,7 +6,7 @@
 // gives {"results": [...one per step...], "requests": [...], "console": [...], "dialogs": [...]}.
 // Steps: open, reload, click (selector), type (text, into the focused field),
 // answer (text: click the box, replace its text, release Enter), key (name),
-// tab (count), state, save (the answers file's bytes, base64), resume (file),
+// tab (count, back: with Shift), select (index), state, save (the answers file's bytes, base64), resume (file),
 // screenshot (path), timing (first picture and a rating, in milliseconds).
 "use strict";
 const fs = require("fs");
@@ -142,7 +142,11 @@ async function Main() {
           await page.keyboard.press("Enter");
           break;
         case "key": await page.keyboard.press(step.name); break;
-        case "tab": for (let i = 0; i < (step.count || 1); ++i) await page.keyboard.press("Tab"); break;
+        case "tab":
+          if (step.back) await page.keyboard.down("Shift");
+          for (let i = 0; i < (step.count || 1); ++i) await page.keyboard.press("Tab");
+          if (step.back) await page.keyboard.up("Shift");
+          break;
         case "state": result = await State(page); break;
         case "save": result = await Save(page, session, downloads); break;
         case "resume": {

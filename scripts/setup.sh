@@ -12,7 +12,7 @@ packages=(
   libpng-dev libspng-dev libstb-dev liblodepng-dev libdeflate-dev zlib1g-dev pkg-config
   g++-multilib libpng-dev:i386 libspng-dev:i386 libstb-dev:i386 liblodepng-dev:i386 libdeflate-dev:i386 zlib1g-dev:i386
   ncompress
-  emscripten node-acorn nodejs npm chromium fonts-dejavu-core fonts-liberation
+  emscripten node-acorn nodejs chromium fonts-dejavu-core fonts-liberation
 )
 
 # The quiz page's tests drive Chromium with puppeteer-core, at the version
@@ -21,6 +21,7 @@ install_page_test_modules() {
   local web
   web="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
   [ -d "$web/node_modules/puppeteer-core" ] && return 0
+  command -v npm >/dev/null || { "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends npm >/dev/null; }
   (cd "$web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
 }
 

@@ -140,6 +140,7 @@ void RunEditorCommand(int command) {
     case IDM_SAVE: SaveQuiz(false); break;
     case IDM_SAVE_AS: SaveQuiz(true); break;
     case IDM_BUILD: ChooseWhereToBuild(); break;
+    case IDM_BUILD_PAGE: ChooseWhereToBuildPage(); break;
     case IDM_TRY: TryQuiz(); break;
     case IDM_QUIT: PostMessageW(frameWindow, WM_CLOSE, 0, 0); break;
     case IDM_HEADER_PREVIEW: ToggleHeaderPreview(); break;

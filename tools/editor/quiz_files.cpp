@@ -330,6 +330,24 @@ void ChooseWhereToBuild() {
   }
 }
 
+void ChooseWhereToBuildPage() {
+  const std::wstring name = quizFolder.empty() ? L"quiz.html" : LastPart(quizFolder) + L".html";
+  const std::wstring initial = quizFolder.empty() ? L"" : DirectoryOf(quizFolder);
+  const std::wstring target =
+      AskForPath(true, L"Créer la page web : le fichier .html à écrire", L"Page web (*.html)\0*.html\0", name, initial,
+                 L"html", OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN);
+  if (target.empty()) return;
+  const ComposedManifest manifest = ComposeManifest(editorQuiz, kManifestComment);
+  const std::string folder = quizFolder.empty() ? kUnsavedFolder : Utf8(quizFolder.c_str());
+  ServedFolder served(folder, manifest, PicturesOf(editorQuiz));
+  const CommandRun run = RunBuilderCommand([&] { return WritePageCommand(folder, true, Utf8(target.c_str())); });
+  if (run.exitCode != kExitDone) {
+    Tell(L"La page web n'est pas créée :\n\n" + run.report, MB_ICONERROR);
+    return;
+  }
+  SetStatus(LastLine(run.report));
+}
+
 void TryQuiz() {
   wchar_t temporary[MAX_PATH] = L"";
   GetTempPathW(MAX_PATH, temporary);

@@ -153,7 +153,7 @@ int CheckCommand(const std::string& path) {
     std::string html;
     PageWeight weight = {};
     Report pageReport;
-    if (report.errors == 0 && ComposePage(path, "page.html", html, weight, pageReport)) {
+    if (report.errors == 0 && ComposePage(path, false, "page.html", html, weight, pageReport)) {
       lines.push_back("Page web (quiz-builder page) : " + PageWeightText(weight));
     } else if (report.errors == 0) {
       for (const Diagnostic& d : pageReport.items) lines.push_back("Page web : impossible : " + d.text);

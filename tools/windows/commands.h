@@ -27,11 +27,15 @@ int CheckCommand(const std::string& path);
 // page, written beside the target, then renamed into place.
 int PageCommand(const std::string& source, const std::string& target);
 
-// The page `page` command writes for `source` under the file name
-// `pageName`, with its weight; false, with the report's errors, when it
-// cannot be made.
-bool ComposePage(const std::string& source, const std::string& pageName, std::string& html, PageWeight& weight,
-                 Report& report);
+// The page command on a source said to be a quiz folder or a quiz
+// executable, for a caller whose folder is served from memory.
+int WritePageCommand(const std::string& source, bool fromFolder, const std::string& target);
+
+// The page the page command writes for `source` (a quiz folder when
+// fromFolder, else a quiz executable) under the file name `pageName`, with
+// its weight; false, with the report's errors, when it cannot be made.
+bool ComposePage(const std::string& source, bool fromFolder, const std::string& pageName, std::string& html,
+                 PageWeight& weight, Report& report);
 
 // "190 Ko : 68 Ko de code, 122 Ko d'images".
 std::string PageWeightText(const PageWeight& weight);

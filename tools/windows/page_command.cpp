@@ -80,11 +80,11 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
-bool ComposePage(const std::string& source, const std::string& pageName, std::string& html, PageWeight& weight,
-                 Report& report) {
+bool ComposePage(const std::string& source, bool fromFolder, const std::string& pageName, std::string& html,
+                 PageWeight& weight, Report& report) {
   std::unique_ptr<PageQuiz> quiz(new PageQuiz);
   quiz->answersName = PageAnswersName(pageName);
-  if (!(IsFolder(source) ? FolderPageQuiz(source, *quiz, report) : ExecutablePageQuiz(source, *quiz, report))) {
+  if (!(fromFolder ? FolderPageQuiz(source, *quiz, report) : ExecutablePageQuiz(source, *quiz, report))) {
     return false;
   }
   return ComposeQuizPage(CarriedPageTemplate(), *quiz, pageName, html, weight, report);
@@ -95,12 +95,12 @@ std::string PageWeightText(const PageWeight& weight) {
          InKilobytes(weight.pictureBytes) + " d'images";
 }
 
-int PageCommand(const std::string& source, const std::string& target) {
+int WritePageCommand(const std::string& source, bool fromFolder, const std::string& target) {
   Report report;
   std::string html;
   PageWeight weight = {};
   const std::wstring full = FullPath(Wide(target));
-  bool ok = ComposePage(source, FileNameOf(target), html, weight, report);
+  bool ok = ComposePage(source, fromFolder, FileNameOf(target), html, weight, report);
   // Written beside the target and moved into place once whole.
   wchar_t temporary[MAX_PATH * 4] = L"";
   if (ok && GetTempFileNameW(DirectoryOf(full).c_str(), L"qzp", 0, temporary) == 0) {
@@ -122,4 +122,8 @@ int PageCommand(const std::string& source, const std::string& target) {
   }
   Say("Page écrite : " + target + " (" + PageWeightText(weight) + ").");
   return kExitDone;
+}
+
+int PageCommand(const std::string& source, const std::string& target) {
+  return WritePageCommand(source, IsFolder(source), target);
 }

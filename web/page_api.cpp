@@ -4,6 +4,8 @@
 // the score's code and the answers file's bytes, so the page and the
 // executable rate, score and save alike. Texts cross as zero-terminated code
 // page 1252 bytes in the module's memory; the page converts them.
+#include "web/page_api.h"
+
 #include <cstdlib>
 #include <cstring>
 

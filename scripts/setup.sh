@@ -12,7 +12,7 @@ packages=(
   libpng-dev libspng-dev libstb-dev liblodepng-dev libdeflate-dev zlib1g-dev pkg-config
   g++-multilib libpng-dev:i386 libspng-dev:i386 libstb-dev:i386 liblodepng-dev:i386 libdeflate-dev:i386 zlib1g-dev:i386
   ncompress
-  emscripten node-acorn nodejs chromium fonts-dejavu-core fonts-liberation
+  emscripten node-acorn nodejs chromium fonts-dejavu-core
 )
 
 # The quiz page's tests drive Chromium with puppeteer-core, at the version

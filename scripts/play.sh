@@ -12,10 +12,12 @@ jobs="$(nproc)"
 bash "$root/scripts/setup.sh"
 # The trees are configured as test.sh configures them, so that either command
 # may come first. Only what playing needs is built, tree by tree, one line
-# each: the tree, then its targets. The release tree's two host tools come
-# first, since the Windows tree's configuration names them.
+# each: the tree, then its targets. The release tree's two host tools and the
+# web tree's page template come first, since the Windows tree's configuration
+# names them.
 play_trees=(
   "release lzw-pack quiz-fixture"
+  "web quiz_page_template"
   "win quiz quiz-builder quiz-editor"
 )
 source "$root/scripts/trees.sh"

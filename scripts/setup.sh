@@ -12,7 +12,18 @@ packages=(
   libpng-dev libspng-dev libstb-dev liblodepng-dev libdeflate-dev zlib1g-dev pkg-config
   g++-multilib libpng-dev:i386 libspng-dev:i386 libstb-dev:i386 liblodepng-dev:i386 libdeflate-dev:i386 zlib1g-dev:i386
   ncompress pngcheck
+  emscripten node-acorn nodejs chromium fonts-dejavu-core
 )
+
+# The quiz page's tests drive Chromium with puppeteer-core, at the version
+# tests/web/package-lock.json pins, installed beside it; never a browser download.
+install_page_test_modules() {
+  local web
+  web="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+  [ -d "$web/node_modules/puppeteer-core" ] && return 0
+  command -v npm >/dev/null || { "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends npm >/dev/null; }
+  (cd "$web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+}
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
@@ -28,7 +39,7 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-if [ ${#missing[@]} -eq 0 ]; then exit 0; fi
+if [ ${#missing[@]} -eq 0 ]; then install_page_test_modules; exit 0; fi
 
 # apt-get's output as a line per step: the download, its progress, then each
 # package asked for once it is set up.
@@ -55,4 +66,5 @@ if ! "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
   exit 1
 fi
 rm -f "$log"
+install_page_test_modules
 echo "setup: done"

@@ -11,7 +11,7 @@ jobs="$(nproc)"
 bash "$root/scripts/setup.sh"
 
 source "$root/scripts/trees.sh"
-for tree in release native fuzz win; do  # release first: win uses its host tools
+for tree in release native fuzz web win; do  # release and web first: win uses their tools and page
   configure_tree "$tree"
   build_tree "$tree"
 done

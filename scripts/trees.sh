@@ -11,8 +11,11 @@ tree_arguments() {
     # ThreadSanitizer, which ASan excludes: only the threaded codec test is built.
     tsan) tree_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZ_TSAN=ON) ;;
     fuzz) tree_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZ_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
-    # The Windows tree packs its test quizzes with the release tree's host tools.
-    win) tree_args=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DQUIZ_HOST_TOOLS_DIR="$build/release/tools") ;;
+    # The Windows tree packs its test quizzes with the release tree's host tools,
+    # and carries the web tree's page template in quiz-builder.exe.
+    win) tree_args=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DQUIZ_HOST_TOOLS_DIR="$build/release/tools"
+                    -DQUIZ_PAGE_TEMPLATE="$build/web/web/quiz-page.html") ;;
+    web) tree_args=(-DCMAKE_BUILD_TYPE=Release -DQUIZ_WEB=ON -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake) ;;
     *) echo "unknown build tree $1" >&2; exit 1 ;;
   esac
 }

@@ -26,6 +26,7 @@ ALLOWED = {
     "tools/windows": {"tools/builder", "checking", "progress", "pictures", "quiz", "common", "platform", "resources"},
     "tools/editor": {"tools/windows", "tools/builder", "checking", "progress", "pictures", "quiz", "common", "platform",
                      "resources"},
+    "web": {"checking", "progress", "quiz", "common", "platform"},
     "tools": {"tools/builder", "checking", "progress", "pictures", "quiz", "common", "platform", "resources"},
 }
 SOURCES = (".cpp", ".h", ".rc")

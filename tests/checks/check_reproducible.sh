@@ -30,6 +30,7 @@ fi
 started=$SECONDS
 cmake -S "$copy" -B "$second" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$copy/cmake/mingw-i686.cmake" -DQUIZ_TESTS=OFF \
   -DCMAKE_BUILD_TYPE="$(cache_value CMAKE_BUILD_TYPE)" -DQUIZ_WEB_ADDRESS="$(cache_value QUIZ_WEB_ADDRESS)" \
+  -DQUIZ_PAGE_TEMPLATE="$(cache_value QUIZ_PAGE_TEMPLATE)" \
   >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }
 cmake --build "$second" --target release-zip >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log"; exit 1; }
 echo "second build: $((SECONDS - started)) s in $second"

@@ -295,6 +295,17 @@ class MakingAQuiz(EditorTest):
         self.assertEqual(0, run.returncode, run.stdout + run.stderr)
         self.assertEqual(command_line.read_bytes(), built.read_bytes())
 
+        # As one web page (File, "Créer la page web…"), what the command line makes of the saved folder.
+        page = self.directory / "construit" / "dessins.html"
+        self.keys("alt+f", "p")
+        self.answer_file_dialog("Créer la page web", windows_path(page))
+        self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("Page écrite"), "the written page")
+        (self.directory / "ligne").mkdir()
+        page_command_line = self.directory / "ligne" / "dessins.html"
+        run = run_builder("page", windows_path(folder), windows_path(page_command_line))
+        self.assertEqual(0, run.returncode, run.stdout + run.stderr)
+        self.assertEqual(page_command_line.read_bytes(), page.read_bytes())
+
         # Opened again (Ctrl+O): the executable unpacked by the builder into a new folder, with the same fields.
         self.keys("ctrl+o")
         self.answer_file_dialog("Ouvrir un quiz", windows_path(built))

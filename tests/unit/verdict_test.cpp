@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "tests/rating_cases.h"
+
 namespace {
 
 struct VerdictCase {
@@ -109,3 +111,13 @@ TEST(JudgeAnswerWithOptions, AccentsCaseAndSecondAnswer) {
 }
 
 }  // namespace
+
+// The cases the Windows player and the quiz page are held to as well.
+TEST(JudgeAnswerWithOptions, SharedTableOfRatingCases) {
+  const std::vector<RatingCase> cases = LoadRatingCases(QUIZ_RATING_CASES);
+  ASSERT_FALSE(cases.empty()) << QUIZ_RATING_CASES;
+  for (const RatingCase& c : cases) {
+    EXPECT_EQ(c.word, JudgeAnswerWithOptions(c.expected.c_str(), c.second.c_str(), c.typed.c_str(), c.options).word)
+        << c.line;
+  }
+}

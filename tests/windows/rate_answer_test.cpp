@@ -11,6 +11,7 @@
 #include "common/control_ids.h"
 #include "quiz/quiz_document.h"
 #include "quiz/settings.h"
+#include "tests/rating_cases.h"
 
 namespace {
 
@@ -156,6 +157,24 @@ TEST_F(RatingWindows, RatingOptionsOfTheQuiz) {
     Rate(c.question, c.typed);
     EXPECT_EQ(c.word, Text(panel, IDC_VERDICT)) << c.typed << " " << c.options;
     EXPECT_EQ(c.score, Text(header, IDC_SCORE)) << c.typed << " " << c.options;
+  }
+}
+
+// The table the native cascade and the quiz page are held to, through the
+// player's rating on its controls: each case a quiz of one question.
+TEST_F(RatingWindows, SharedTableOfRatingCases) {
+  const std::vector<RatingCase> cases = LoadRatingCases(QUIZ_RATING_CASES);
+  ASSERT_FALSE(cases.empty()) << QUIZ_RATING_CASES;
+  quiz.questionCount = 1;
+  AppendQuestion(quiz.questions, "", "", "");
+  QuestionNode* node = QuestionAt(quiz.questions, 0);
+  ASSERT_NE(nullptr, node);
+  for (const RatingCase& c : cases) {
+    std::strcpy(node->answer, c.expected.c_str());
+    std::strcpy(node->altAnswer, c.second.c_str());
+    quiz.ratingOptions = c.options;
+    Rate(0, c.typed.c_str());
+    EXPECT_EQ(c.word, Text(panel, IDC_VERDICT)) << c.line;
   }
 }
 

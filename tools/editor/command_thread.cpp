@@ -28,7 +28,7 @@ bool running = false;
 bool closeWhenDone = false;
 
 // The actions that start a command, or replace the quiz it works on.
-const int kCommandActions[] = {IDM_NEW, IDM_OPEN, IDM_BUILD, IDM_TRY};
+const int kCommandActions[] = {IDM_NEW, IDM_OPEN, IDM_BUILD, IDM_BUILD_PAGE, IDM_TRY};
 
 void EnableCommandActions(bool enabled) {
   HMENU menu = GetMenu(frameWindow);

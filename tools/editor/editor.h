@@ -101,6 +101,7 @@ void ChooseQuizToOpen();
 bool OpenQuizPath(const std::wstring& path);  // a folder, its quiz.txt or a quiz executable
 bool SaveQuiz(bool askWhere);
 void ChooseWhereToBuild();
+void ChooseWhereToBuildPage();  // the quiz as one web page
 void TryQuiz();
 bool MayDropChanges();  // false when the author chose to go back to the quiz
 void RemoveTrialFiles();

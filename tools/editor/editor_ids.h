@@ -25,6 +25,7 @@
 #define IDM_MOVE_UP 1012
 #define IDM_MOVE_DOWN 1013
 #define IDM_REMOVE 1014
+#define IDM_BUILD_PAGE 1015
 
 // The quiz's fields.
 #define IDC_TITLE 2001

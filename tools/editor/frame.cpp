@@ -154,7 +154,8 @@ HWND CreateFrame(HINSTANCE instance) {
 }
 
 void RunEditorCommand(int command) {
-  const bool startsCommand = command == IDM_NEW || command == IDM_OPEN || command == IDM_BUILD || command == IDM_TRY;
+  const bool startsCommand = command == IDM_NEW || command == IDM_OPEN || command == IDM_BUILD ||
+                             command == IDM_BUILD_PAGE || command == IDM_TRY;
   if (startsCommand && LongCommandRunning()) {  // an accelerator of a disabled item
     MessageBeep(MB_ICONWARNING);
     return;
@@ -165,6 +166,7 @@ void RunEditorCommand(int command) {
     case IDM_SAVE: SaveQuiz(false); break;
     case IDM_SAVE_AS: SaveQuiz(true); break;
     case IDM_BUILD: ChooseWhereToBuild(); break;
+    case IDM_BUILD_PAGE: ChooseWhereToBuildPage(); break;
     case IDM_TRY: TryQuiz(); break;
     case IDM_QUIT: PostMessageW(frameWindow, WM_CLOSE, 0, 0); break;
     case IDM_HEADER_PREVIEW: ToggleHeaderPreview(); break;

@@ -332,6 +332,31 @@ void ChooseWhereToBuild() {
   });
 }
 
+void ChooseWhereToBuildPage() {
+  if (LongCommandRunning()) return;
+  const std::wstring name = quizFolder.empty() ? L"quiz.html" : FileNameOf(quizFolder) + L".html";
+  const std::wstring initial = quizFolder.empty() ? L"" : DirectoryOf(quizFolder);
+  const std::wstring target =
+      AskForPath(true, L"Créer la page web : le fichier .html à écrire", L"Page web (*.html)\0*.html\0", name, initial,
+                 L"html", OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN);
+  if (target.empty()) return;
+  const std::string folder = quizFolder.empty() ? kUnsavedFolder : Utf8(quizFolder.c_str());
+  const std::string path = Utf8(target.c_str());
+  LongCommand page = [folder, path, manifest = ComposeManifest(editorQuiz, kManifestComment),
+                      pictures = PicturesOf(editorQuiz)] {
+    ServedFolder served(folder, manifest, pictures);
+    return WriteQuizPage(folder, true, path);
+  };
+  StartLongCommand(L"Création de la page web : " + target + L"…", false, page, [](const CommandResult& result) {
+    if (result.exitCode != kExitDone) {
+      SetStatus(L"La page web n'est pas créée.");
+      Tell(L"La page web n'est pas créée :\n\n" + ResultText(result), MB_ICONERROR);
+      return;
+    }
+    SetStatus(Wide(result.summary.back()));
+  });
+}
+
 void TryQuiz() {
   if (LongCommandRunning()) return;
   wchar_t temporary[MAX_PATH] = L"";

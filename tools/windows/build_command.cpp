@@ -25,9 +25,8 @@ std::string Kilobytes(size_t bytes) {
   return std::to_string((bytes + 512) / 1024) + " Ko";
 }
 
-// Makes every picture larger than the authored size that size, as a JPEG: the
-// player shows it at most at the picture box's size. Returns one line per
-// picture made smaller, and the pictures' bytes before and after.
+}  // namespace
+
 std::vector<std::string> ShrinkLargePictures(QuizFolder& quiz, size_t* before, size_t* after) {
   std::vector<std::string> lines;
   *before = *after = 0;
@@ -55,6 +54,8 @@ std::vector<std::string> ShrinkLargePictures(QuizFolder& quiz, size_t* before, s
   }
   return lines;
 }
+
+namespace {
 
 // Writes the player with the quiz's resources into `temporary`; the settings
 // only when the quiz has some.

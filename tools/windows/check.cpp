@@ -150,6 +150,15 @@ CommandResult CheckQuiz(const std::string& path) {
   if (OpenQuizModule(path, quiz, report)) {
     CheckQuizModule(quiz.module, FileNameOf(path), result.listing, report);
     WarnOfClippedTexts(quiz.module, FileNameOf(path), report);
+    // What `page` would make of this quiz, composed in memory only.
+    std::string html;
+    PageWeight weight = {};
+    Report pageReport;
+    if (report.errors == 0 && ComposePage(path, false, "page.html", html, weight, pageReport)) {
+      result.listing.push_back("Page web (quiz-builder page) : " + PageWeightText(weight));
+    } else if (report.errors == 0) {
+      for (const Diagnostic& d : pageReport.items) result.listing.push_back("Page web : impossible : " + d.text);
+    }
   }
   result.summary.push_back("Bilan : " + Count(report.errors, "erreur", "erreurs") + ", " +
                            Count(report.warnings, "avertissement", "avertissements") + ".");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/builder/quiz_page.h"
 #include "tools/builder/report.h"
 
 constexpr int kExitDone = 0;
@@ -41,3 +42,21 @@ CommandResult CheckQuiz(const std::string& path);
 // the report on standard error (FormatReport's order), then the summary on
 // standard output. Returns the exit code.
 int PrintCommandResult(const CommandResult& result);
+
+// page DOSSIER|QUIZ.exe PAGE.html: the quiz of a folder (packed and its
+// pictures shrunk as a build stores them) or of a quiz executable as one web
+// page, written beside the target, then renamed into place.
+CommandResult WriteQuizPage(const std::string& source, const std::string& target);
+
+// The page command on a source said to be a quiz folder (fromFolder) or a
+// quiz executable, for a caller whose folder is served from memory.
+CommandResult WriteQuizPage(const std::string& source, bool fromFolder, const std::string& target);
+
+// The page the page command writes for `source` (a quiz folder when
+// fromFolder, else a quiz executable) under the file name `pageName`, with
+// its weight; false, with the report's errors, when it cannot be made.
+bool ComposePage(const std::string& source, bool fromFolder, const std::string& pageName, std::string& html,
+                 PageWeight& weight, Report& report);
+
+// "190 Ko : 68 Ko de code, 122 Ko d'images".
+std::string PageWeightText(const PageWeight& weight);

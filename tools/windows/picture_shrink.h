@@ -1,6 +1,7 @@
 #pragma once
 // Pictures larger than the player needs, made its size: a phone's photo of
 // 4032 x 3024 is 4 MB in the quiz for a picture shown at 640 x 480.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -10,3 +11,10 @@
 // any step fails (the original is then kept by the caller).
 bool ShrinkPicture(const std::vector<unsigned char>& original, int maxWidth, int maxHeight,
                    std::vector<unsigned char>& jpeg, int* width, int* height, std::string& why);
+
+struct QuizFolder;
+
+// Makes every picture of `quiz` larger than the authored size that size, as a
+// JPEG: the player shows it at most at the picture box's size. Returns one
+// line per picture made smaller, and the pictures' bytes before and after.
+std::vector<std::string> ShrinkLargePictures(QuizFolder& quiz, size_t* before, size_t* after);

@@ -3,12 +3,13 @@
 // the player in its own resources, so an author needs this one file.
 //   quiz-builder build DOSSIER QUIZ.exe
 //   quiz-builder unpack QUIZ.exe DOSSIER
+//   quiz-builder page DOSSIER|QUIZ.exe PAGE.html
 //   quiz-builder check QUIZ.exe
 //   quiz-builder --version
 // Exit codes: 0 done, 1 errors found (nothing written), 2 wrong command line.
 //
 // This file reads the command line; the commands are in build_command.cpp,
-// unpack_command.cpp and check.cpp, each a function that returns its result
+// unpack_command.cpp, page_command.cpp and check.cpp, each a function that returns its result
 // as data (commands.h), printed by console.cpp.
 #include <windows.h>
 // shellapi.h needs windows.h first.
@@ -36,6 +37,9 @@ std::string HelpText() {
          "  quiz-builder unpack QUIZ.exe DOSSIER\n"
          "      refait un dossier de quiz (quiz.txt et les images) à partir de QUIZ.exe ;\n"
          "      le DOSSIER ne doit pas exister\n"
+         "  quiz-builder page DOSSIER|QUIZ.exe PAGE.html\n"
+         "      fabrique PAGE.html, une page web qui joue le quiz dans un navigateur,\n"
+         "      sans réseau, avec le DOSSIER (comme build) ou avec QUIZ.exe\n"
          "  quiz-builder check QUIZ.exe\n"
          "      liste les ressources de QUIZ.exe et vérifie chacune\n"
          "  quiz-builder aide\n"
@@ -76,6 +80,7 @@ int main() {
     Write(STD_OUTPUT_HANDLE, "quiz-builder " QUIZ_VERSION "\n");
     return kExitDone;
   }
+  if (args.size() == 4 && Is(command, "page", "page")) return PrintCommandResult(WriteQuizPage(args[2], args[3]));
   const bool askedForHelp = args.size() == 2 && (command == "aide" || command == "help" || command == "--help" ||
                                                  command == "-h" || command == "/?");
   Write(askedForHelp ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE, HelpText());

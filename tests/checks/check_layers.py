@@ -5,7 +5,7 @@ reach, or a folder's CMake target links a target of such a folder.
 The layers, from the bottom: the shared headers (common/) and the platform
 seam; the quiz content; the subsystems that build on it; the player's windows
 and the quiz builder on top, whose portable library (tools/builder) never
-reaches its Windows program (tools/windows), which never reaches the quiz
+reaches its Windows program (tools/commands), which never reaches the quiz
 editor (tools/editor) built on both. Tests, fuzz targets and
 benchmarks may use anything. The allowed arrows are written once, here; a
 file belongs to the longest layer its path starts with."""
@@ -23,8 +23,8 @@ ALLOWED = {
     "resources": set(),
     "app": {"checking", "progress", "pictures", "quiz", "common", "platform", "resources"},
     "tools/builder": {"checking", "progress", "pictures", "quiz", "common", "platform"},
-    "tools/windows": {"tools/builder", "checking", "progress", "pictures", "quiz", "common", "platform", "resources"},
-    "tools/editor": {"tools/windows", "tools/builder", "checking", "progress", "pictures", "quiz", "common", "platform",
+    "tools/commands": {"tools/builder", "checking", "progress", "pictures", "quiz", "common", "platform", "resources"},
+    "tools/editor": {"tools/commands", "tools/builder", "checking", "progress", "pictures", "quiz", "common", "platform",
                      "resources"},
     "web": {"checking", "progress", "quiz", "common", "platform"},
     "tools": {"tools/builder", "checking", "progress", "pictures", "quiz", "common", "platform", "resources"},

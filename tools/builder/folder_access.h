@@ -2,7 +2,7 @@
 // How the folder loader reaches the files of a quiz folder and decodes its
 // pictures. Each program links one implementation: folder_access_native.cpp
 // (the C library's files and the header probe, for the tests and fuzz
-// targets, in every tree) or tools/windows/folder_access_windows.cpp (wide
+// targets, in every tree) or tools/commands/folder_access_windows.cpp (wide
 // Windows paths and the player's own decoders, for quiz-builder.exe).
 // Portable: no windows.h.
 #include <cstddef>

@@ -12,11 +12,11 @@
 #include "tools/builder/manifest.h"
 #include "tools/builder/quiz_folder.h"
 #include "tools/builder/quiz_resources.h"
+#include "tools/commands/builder_ids.h"
+#include "tools/commands/files.h"
+#include "tools/commands/quiz_module.h"
+#include "tools/commands/text_fit.h"
 #include "tools/editor/editor.h"
-#include "tools/windows/builder_ids.h"
-#include "tools/windows/files.h"
-#include "tools/windows/quiz_module.h"
-#include "tools/windows/text_fit.h"
 
 namespace {
 

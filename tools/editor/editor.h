@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/commands/commands.h"
 #include "tools/editor/editor_quiz.h"
-#include "tools/windows/commands.h"
 
 extern EditorQuiz editorQuiz;
 extern std::wstring quizFolder;

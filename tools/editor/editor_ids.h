@@ -1,7 +1,7 @@
 #pragma once
 // Ids of quiz-editor.exe's resources, menu commands and controls (also read
 // by its .rc script). The player it carries is IDR_CARRIED_PLAYER of
-// tools/windows/builder_ids.h, as in quiz-builder.exe.
+// tools/commands/builder_ids.h, as in quiz-builder.exe.
 
 // Resources.
 #define IDD_EDITOR_PANEL 200  // every control of the main window, in tab order

@@ -1,7 +1,7 @@
 // The folder loader's access in quiz-editor.exe: the files of the quiz being
 // edited come from memory while a ServedFolder lives in the calling thread,
 // others from disk through wide Windows paths; pictures are decoded as
-// tools/windows/folder_access_windows.cpp decodes them for quiz-builder.exe
+// tools/commands/folder_access_windows.cpp decodes them for quiz-builder.exe
 // (JPEG, GIF and BMP through the COM picture service, PNG through the
 // player's own decoder). The checks run after every pause in typing, so each
 // distinct picture is decoded once and its result kept, for both threads
@@ -18,10 +18,10 @@
 #include "pictures/picture_loader.h"
 #include "tools/builder/folder_access.h"
 #include "tools/builder/manifest.h"
+#include "tools/commands/console.h"
+#include "tools/commands/files.h"
+#include "tools/commands/player_pictures.h"
 #include "tools/editor/served_folder.h"
-#include "tools/windows/console.h"
-#include "tools/windows/files.h"
-#include "tools/windows/player_pictures.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "common/header_layout.h"
 #include "common/quiz_format.h"
 #include "quiz/player_fonts.h"
+#include "tools/commands/console.h"
 #include "tools/editor/editor.h"
-#include "tools/windows/console.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include <memory>
 
+#include "tools/commands/console.h"
 #include "tools/editor/background.h"
 #include "tools/editor/editor.h"
 #include "tools/editor/editor_ids.h"
 #include "tools/editor/field_controls.h"
-#include "tools/windows/console.h"
 
 namespace {
 

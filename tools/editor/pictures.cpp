@@ -15,10 +15,10 @@
 #include "pictures/png_windows.h"
 #include "tools/builder/file_name.h"
 #include "tools/builder/picture_probe.h"
+#include "tools/commands/console.h"
+#include "tools/commands/files.h"
 #include "tools/editor/background.h"
 #include "tools/editor/editor.h"
-#include "tools/windows/console.h"
-#include "tools/windows/files.h"
 
 namespace {
 

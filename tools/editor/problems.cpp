@@ -6,12 +6,12 @@
 // editor keeps as written without reading them are named by their line.
 #include <algorithm>
 
+#include "tools/commands/console.h"
 #include "tools/editor/background.h"
 #include "tools/editor/editor.h"
 #include "tools/editor/editor_ids.h"
 #include "tools/editor/field_controls.h"
 #include "tools/editor/served_folder.h"
-#include "tools/windows/console.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 
 #include "tools/builder/file_name.h"
 #include "tools/builder/manifest.h"
+#include "tools/commands/commands.h"
+#include "tools/commands/console.h"
+#include "tools/commands/files.h"
 #include "tools/editor/editor.h"
 #include "tools/editor/editor_ids.h"
 #include "tools/editor/served_folder.h"
-#include "tools/windows/commands.h"
-#include "tools/windows/console.h"
-#include "tools/windows/files.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include "tools/builder/manifest.h"
 #include "tools/builder/quiz_folder.h"
 #include "tools/builder/quiz_page.h"
-#include "tools/windows/builder_ids.h"
-#include "tools/windows/commands.h"
-#include "tools/windows/console.h"
-#include "tools/windows/files.h"
-#include "tools/windows/picture_shrink.h"
-#include "tools/windows/quiz_module.h"
+#include "tools/commands/builder_ids.h"
+#include "tools/commands/commands.h"
+#include "tools/commands/console.h"
+#include "tools/commands/files.h"
+#include "tools/commands/picture_shrink.h"
+#include "tools/commands/quiz_module.h"
 
 namespace {
 

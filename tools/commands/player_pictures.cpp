@@ -1,4 +1,4 @@
-#include "tools/windows/player_pictures.h"
+#include "tools/commands/player_pictures.h"
 
 #include "common/quiz_format.h"
 #include "pictures/picture_loader.h"

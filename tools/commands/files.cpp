@@ -1,4 +1,4 @@
-#include "tools/windows/files.h"
+#include "tools/commands/files.h"
 
 #include "progress/answers_format.h"
 #include "quiz/limits.h"

@@ -1,4 +1,4 @@
-#include "tools/windows/text_fit.h"
+#include "tools/commands/text_fit.h"
 
 #include <cstdint>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "resources/resource_ids.h"
 #include "tools/builder/code_page.h"
 #include "tools/builder/quiz_source.h"
-#include "tools/windows/quiz_module.h"
+#include "tools/commands/quiz_module.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "common/quiz_format.h"
 #include "tools/builder/manifest.h"
 #include "tools/builder/quiz_folder.h"
-#include "tools/windows/commands.h"
-#include "tools/windows/console.h"
-#include "tools/windows/files.h"
-#include "tools/windows/quiz_module.h"
+#include "tools/commands/commands.h"
+#include "tools/commands/console.h"
+#include "tools/commands/files.h"
+#include "tools/commands/quiz_module.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "tools/windows/console.h"
+#include "tools/commands/console.h"
 
-#include "tools/windows/commands.h"
+#include "tools/commands/commands.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "tools/windows/quiz_module.h"
+#include "tools/commands/quiz_module.h"
 
 #include "tools/builder/quiz_executable.h"
-#include "tools/windows/console.h"
-#include "tools/windows/files.h"
+#include "tools/commands/console.h"
+#include "tools/commands/files.h"
 
 bool OpenQuizModule(const std::string& path, QuizModule& quiz, Report& report) {
   // The file is read whole and its resources found by the portable reader

@@ -1,4 +1,4 @@
-#include "tools/windows/picture_shrink.h"
+#include "tools/commands/picture_shrink.h"
 
 #include <windows.h>
 // wincodec.h needs windows.h first.

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "common/quiz_format.h"
-#include "tools/windows/commands.h"
-#include "tools/windows/console.h"
+#include "tools/commands/commands.h"
+#include "tools/commands/console.h"
 
 namespace {
 

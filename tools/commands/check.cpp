@@ -1,4 +1,4 @@
-#include "tools/windows/check.h"
+#include "tools/commands/check.h"
 
 #include <cstdio>
 #include <memory>
@@ -10,12 +10,12 @@
 #include "quiz/settings.h"
 #include "tools/builder/code_page.h"
 #include "tools/builder/quiz_resources.h"
-#include "tools/windows/commands.h"
-#include "tools/windows/console.h"
-#include "tools/windows/files.h"
-#include "tools/windows/player_pictures.h"
-#include "tools/windows/quiz_module.h"
-#include "tools/windows/text_fit.h"
+#include "tools/commands/commands.h"
+#include "tools/commands/console.h"
+#include "tools/commands/files.h"
+#include "tools/commands/player_pictures.h"
+#include "tools/commands/quiz_module.h"
+#include "tools/commands/text_fit.h"
 
 namespace {
 

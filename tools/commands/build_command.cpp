@@ -10,14 +10,14 @@
 #include "tools/builder/manifest.h"
 #include "tools/builder/quiz_folder.h"
 #include "tools/builder/quiz_resources.h"
-#include "tools/windows/builder_ids.h"
-#include "tools/windows/check.h"
-#include "tools/windows/commands.h"
-#include "tools/windows/console.h"
-#include "tools/windows/files.h"
-#include "tools/windows/picture_shrink.h"
-#include "tools/windows/quiz_module.h"
-#include "tools/windows/text_fit.h"
+#include "tools/commands/builder_ids.h"
+#include "tools/commands/check.h"
+#include "tools/commands/commands.h"
+#include "tools/commands/console.h"
+#include "tools/commands/files.h"
+#include "tools/commands/picture_shrink.h"
+#include "tools/commands/quiz_module.h"
+#include "tools/commands/text_fit.h"
 
 namespace {
 

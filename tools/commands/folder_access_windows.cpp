@@ -5,9 +5,9 @@
 
 #include "pictures/picture_loader.h"
 #include "tools/builder/folder_access.h"
-#include "tools/windows/console.h"
-#include "tools/windows/files.h"
-#include "tools/windows/player_pictures.h"
+#include "tools/commands/console.h"
+#include "tools/commands/files.h"
+#include "tools/commands/player_pictures.h"
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
   return ReadWholeFileW(Wide(path), bytes);

@@ -95,7 +95,10 @@ void Check(const CheckTask& task) {
   Report& report = result->report;
   {
     ServedFolder served(task.folder, result->manifest, task.pictures);
-    std::unique_ptr<QuizFolder> loaded(new QuizFolder);
+    // One loaded quiz for every check of this thread: the pictures' bytes are
+    // copied into the buffers of the last check instead of fresh memory.
+    static std::unique_ptr<QuizFolder> loaded(new QuizFolder);
+    loaded->source = QuizSource();
     Bytes payload, codes;
     const bool loads = LoadQuizFolder(task.folder, *loaded, report);
     for (size_t k = 0; k < result->manifest.lines.size(); ++k) {

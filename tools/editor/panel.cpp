@@ -618,9 +618,9 @@ void FocusControl(int id) {
 
 void MarkChanged() {
   quizChanged = true;
-  UpdateCaption();  // the title names the quiz
+  ScheduleChecks();  // first: the pause before the checks counts from the keystroke, not from the repaints
+  UpdateCaption();   // the title names the quiz
   RefreshHeaderPreview();
-  ScheduleChecks();
 }
 
 std::string ControlText(int id) {

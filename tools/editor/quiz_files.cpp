@@ -1,7 +1,7 @@
 // The editor's files: a quiz folder opened through the builder's folder
 // loader, or a quiz executable unpacked by the builder's own unpack into a
 // new folder; quiz.txt composed on the opened manifest's own lines (see
-// ComposeManifest) and written into a temporary file that then replaces it,
+// ComposeManifest) and written into quiz.txt.tmp that then replaces it,
 // with the added pictures copied beside it; quiz executables made by the builder's own build, from the quiz
 // in memory. The builder's commands are called as functions and run on a
 // thread of their own (command_thread.cpp); their results come back as data.
@@ -78,6 +78,12 @@ std::wstring AskForPath(bool save, const wchar_t* title, const wchar_t* filter, 
   return chosen ? std::wstring(name.data()) : std::wstring();
 }
 
+// The one temporary file quiz.txt is written into before it takes its place;
+// one left by an editor that ended during a save is removed at the next open.
+std::wstring ManifestTemporaryPath(const std::wstring& folder) {
+  return folder + L"\\" + Wide(kManifestName) + L".tmp";
+}
+
 // The quiz as the builder's folder loader reads it from `folder`.
 bool OpenQuizFolder(const std::wstring& folder) {
   const std::wstring manifest = folder + L"\\" + Wide(kManifestName);
@@ -91,6 +97,7 @@ bool OpenQuizFolder(const std::wstring& folder) {
     Tell(L"Le fichier " + manifest + L" ne peut pas être lu (ouvert ailleurs, accès refusé ?).", MB_ICONWARNING);
     return false;
   }
+  DeleteFileW(ManifestTemporaryPath(folder).c_str());  // left by an editor that ended during a save
   std::unique_ptr<QuizFolder> loaded(new QuizFolder);
   Report report;  // the checks that follow find it all again, on the quiz as it is read
   {
@@ -162,25 +169,61 @@ bool CopyPictures(const std::wstring& folder, std::wstring& failure) {
   return true;
 }
 
-// quiz.txt written whole beside itself, then put in its place.
-bool WriteManifestFile(const std::wstring& folder, std::wstring& failure) {
-  const std::string manifest = ComposeManifest(editorQuiz, kManifestComment).text;
-  wchar_t temporary[MAX_PATH * 4] = L"";
-  if (GetTempFileNameW(folder.c_str(), L"qze", 0, temporary) == 0) {
-    failure = L"impossible de créer un fichier dans ce dossier";
+// Why a write failed, in the words the player uses for its answers file.
+std::wstring WriteFailureCause(DWORD error) {
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return L"disque plein";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return L"fichier utilisé par un autre programme";
+    case ERROR_ACCESS_DENIED: return L"accès refusé";
+    default: return L"autre erreur (code " + std::to_wstring(error) + L")";
+  }
+}
+
+// Whether another program holds `path` open without letting others in.
+bool IsHeldElsewhere(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
     return false;
   }
-  HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// quiz.txt written whole into its temporary file, then put in its place: a
+// failure at any step leaves the old quiz.txt as it was and no temporary file.
+bool WriteManifestFile(const std::wstring& folder, std::wstring& failure) {
+  const std::string manifest = ComposeManifest(editorQuiz, kManifestComment).text;
+  const std::wstring target = folder + L"\\" + Wide(kManifestName);
+  const std::wstring temporary = ManifestTemporaryPath(folder);
+  // A read-only quiz.txt is kept, as Windows' rename does (Wine's would replace it).
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    failure = L"impossible d'écrire " + target + L" : fichier en lecture seule";
+    return false;
+  }
+  HANDLE file =
+      CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD written = 0;
   bool ok = file != INVALID_HANDLE_VALUE &&
             WriteFile(file, manifest.data(), static_cast<DWORD>(manifest.size()), &written, nullptr) &&
             written == manifest.size() && FlushFileBuffers(file);
-  if (file != INVALID_HANDLE_VALUE) ok = CloseHandle(file) && ok;
-  const std::wstring target = folder + L"\\" + Wide(kManifestName);
-  ok = ok && MoveFileExW(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  DWORD error = ok ? 0 : GetLastError();
+  if (file != INVALID_HANDLE_VALUE && !CloseHandle(file) && ok) {
+    ok = false;
+    error = GetLastError();
+  }
+  if (ok && !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ok = false;
+    error = GetLastError();
+    // Wine's rename says only "access denied" when another program holds quiz.txt.
+    if (error == ERROR_ACCESS_DENIED && IsHeldElsewhere(target)) error = ERROR_SHARING_VIOLATION;
+  }
   if (!ok) {
-    DeleteFileW(temporary);
-    failure = L"impossible d'écrire " + target + L" (disque plein, fichier en lecture seule ou ouvert ailleurs ?)";
+    DeleteFileW(temporary.c_str());
+    failure = L"impossible d'écrire " + target + L" : " + WriteFailureCause(error);
   }
   return ok;
 }

@@ -22,4 +22,13 @@ struct QuizFolder {
 // picture that is not of the authored size (kAuthoredPictureWidth x
 // kAuthoredPictureHeight) is a warning, naming its size, grouped with the
 // others when printed. Returns true when no error was added.
-bool LoadQuizFolder(const std::string& folder, QuizFolder& quiz, Report& report);
+// With largeDecodedLater, a JPEG, GIF or BMP larger than the authored size is
+// only probed from its header: the build that shrinks it decodes it then, and
+// adds AddUndecodablePicture's error when the player could not decode it.
+bool LoadQuizFolder(const std::string& folder, QuizFolder& quiz, Report& report, bool largeDecodedLater = false);
+
+// The error of a question's picture that the player cannot decode, on its line.
+void AddUndecodablePicture(const QuizSource& source, int k, const std::string& why, Report& report);
+
+// Whether a picture is wider or taller than the authored size.
+bool IsLargerThanAuthored(const PictureInfo& info);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/quiz_format.h"
+#include "tools/builder/folder_access.h"
 #include "tools/builder/manifest.h"
 #include "tools/builder/quiz_folder.h"
 #include "tools/builder/quiz_resources.h"
@@ -16,6 +17,7 @@
 #include "tools/windows/console.h"
 #include "tools/windows/files.h"
 #include "tools/windows/picture_shrink.h"
+#include "tools/windows/picture_workers.h"
 #include "tools/windows/quiz_module.h"
 #include "tools/windows/text_fit.h"
 
@@ -25,35 +27,73 @@ std::string Kilobytes(size_t bytes) {
   return std::to_string((bytes + 512) / 1024) + " Ko";
 }
 
+// A picture made the authored size, or why it is kept as it is.
+struct ShrunkPicture {
+  std::vector<unsigned char> jpeg;
+  int width = 0;
+  int height = 0;
+  bool shrunk = false;
+  bool readable = true;  // false: the player could not decode the original either
+  std::string why;
+};
+
+// The work done on one picture, on a worker thread: decoded once, shrunk and
+// encoded. When the imaging component cannot do it, the player's own decoding
+// tells whether the picture is kept as it is or is an error.
+void ShrinkOnePicture(const std::vector<unsigned char>& original, ShrunkPicture& out) {
+  out.shrunk = ShrinkPicture(original, kAuthoredPictureWidth, kAuthoredPictureHeight, out.jpeg, &out.width, &out.height,
+                             out.why);
+  if (out.shrunk) return;
+  PictureInfo info = {};
+  std::string why;
+  if (!DecodeForPlayer(original.data(), original.size(), info, why)) {
+    out.readable = false;
+    out.why = why;
+  }
+}
+
 // Makes every picture larger than the authored size that size, as a JPEG: the
-// player shows it at most at the picture box's size. Returns one line per
-// picture made smaller, and the pictures' bytes before and after.
-std::vector<std::string> ShrinkLargePictures(QuizFolder& quiz, size_t* before, size_t* after) {
-  std::vector<std::string> lines;
+// player shows it at most at the picture box's size. The pictures are shrunk
+// on PictureWorkers() threads and their results taken in the questions'
+// order. Returns one line per picture made smaller, and the pictures' bytes
+// before and after; false when a picture is an error or the build is cancelled.
+bool ShrinkLargePictures(QuizFolder& quiz, const BuildProgress& progress, Report& report,
+                         std::vector<std::string>& lines, size_t* before, size_t* after) {
   *before = *after = 0;
+  std::vector<int> large;  // the questions whose picture is shrunk
   for (int k = 0; k < quiz.source.questionCount; ++k) {
+    *before += quiz.pictures[k].size();
+    if (!quiz.pictures[k].empty() && IsLargerThanAuthored(quiz.pictureInfo[k])) large.push_back(k);
+  }
+  const int total = static_cast<int>(large.size());
+  std::vector<ShrunkPicture> results(large.size());
+  bool readable = true;
+  auto work = [&](int i) { ShrinkOnePicture(quiz.pictures[large[i]], results[i]); };
+  auto done = [&](int i) {
+    const int k = large[i];
     std::vector<unsigned char>& picture = quiz.pictures[k];
     PictureInfo& info = quiz.pictureInfo[k];
-    *before += picture.size();
-    if (!picture.empty() && (info.width > kAuthoredPictureWidth || info.height > kAuthoredPictureHeight)) {
-      std::vector<unsigned char> jpeg;
-      int width = 0, height = 0;
-      std::string why;
-      const std::string label = "question " + std::to_string(k + 1) + " (" + quiz.source.questions[k].picture + ")";
-      const std::string original =
-          std::to_string(info.width) + " × " + std::to_string(info.height) + ", " + Kilobytes(picture.size());
-      if (ShrinkPicture(picture, kAuthoredPictureWidth, kAuthoredPictureHeight, jpeg, &width, &height, why)) {
-        lines.push_back("  " + label + " : " + original + ", ramenée à " + std::to_string(width) + " × " +
-                        std::to_string(height) + " en JPEG, " + Kilobytes(jpeg.size()));
-        picture.swap(jpeg);
-        info = {kPictureJpeg, width, height};
-      } else {
-        lines.push_back("  " + label + " : " + original + ", gardée telle quelle (" + why + ")");
-      }
+    ShrunkPicture& result = results[i];
+    const std::string label = "question " + std::to_string(k + 1) + " (" + quiz.source.questions[k].picture + ")";
+    const std::string original =
+        std::to_string(info.width) + " × " + std::to_string(info.height) + ", " + Kilobytes(picture.size());
+    if (result.shrunk) {
+      lines.push_back("  " + label + " : " + original + ", ramenée à " + std::to_string(result.width) + " × " +
+                      std::to_string(result.height) + " en JPEG, " + Kilobytes(result.jpeg.size()));
+      picture.swap(result.jpeg);
+      info = {kPictureJpeg, result.width, result.height};
+      std::vector<unsigned char>().swap(result.jpeg);  // the original's bytes, no longer needed
+    } else if (result.readable) {
+      lines.push_back("  " + label + " : " + original + ", gardée telle quelle (" + result.why + ")");
+    } else {
+      AddUndecodablePicture(quiz.source, k, result.why, report);
+      readable = false;
     }
-    *after += picture.size();
-  }
-  return lines;
+    if (progress.picture) progress.picture(i + 1, total, label);
+  };
+  const bool finished = RunPictureWorkers(total, PictureWorkers(), work, done, progress.cancel);
+  for (int k = 0; k < quiz.source.questionCount; ++k) *after += quiz.pictures[k].size();
+  return finished && readable;
 }
 
 // Writes the player with the quiz's resources into `temporary`; the settings
@@ -115,17 +155,24 @@ std::string BuildSummary(const CommandResult& result) {
 
 }  // namespace
 
-CommandResult BuildQuiz(const std::string& folder, const std::string& target, bool keepOriginals) {
+CommandResult BuildQuiz(const std::string& folder, const std::string& target, bool keepOriginals,
+                        const BuildProgress& progress) {
   CommandResult result;
   Report& report = result.report;
   std::unique_ptr<QuizFolder> quiz(new QuizFolder);
   Bytes payload, codes;
   const std::string where = FileNameOf(target);
-  bool ok =
-      LoadQuizFolder(folder, *quiz, report) && PackQuizResources(quiz->source, kManifestName, payload, codes, report);
   std::vector<std::string> shrunk;
   size_t picturesBefore = 0, picturesAfter = 0;
-  if (ok && !keepOriginals) shrunk = ShrinkLargePictures(*quiz, &picturesBefore, &picturesAfter);
+  // The pictures to shrink are decoded once, by the shrinking.
+  bool ok = LoadQuizFolder(folder, *quiz, report, !keepOriginals) &&
+            (keepOriginals || ShrinkLargePictures(*quiz, progress, report, shrunk, &picturesBefore, &picturesAfter)) &&
+            PackQuizResources(quiz->source, kManifestName, payload, codes, report);
+  if (progress.cancel != nullptr && progress.cancel->load()) {
+    result.cancelled = true;
+    result.summary.push_back("Création annulée : aucun quiz écrit.");
+    return result;
+  }
   // The new file is made beside the target and moved into place only once checked.
   const std::wstring full = FullPath(Wide(target));
   // A player keeps its answers in a text file named after itself: made next

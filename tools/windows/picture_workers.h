@@ -1,0 +1,26 @@
+#pragma once
+// The pictures of a build worked on by a bounded pool of threads: each worker
+// initialises COM for itself and takes the next picture when it is done with
+// one, so no more pictures are decoded at once than there are workers, and
+// the results are handed back in the pictures' order whatever the timing.
+#include <atomic>
+#include <functional>
+
+// The most workers a build uses: each holds one photo's decoded pixels (a
+// phone's 4032 x 3024 is 36 MB of them).
+constexpr int kMaxPictureWorkers = 8;
+
+// The workers a build uses on this machine: the processors the process may
+// run on, at most kMaxPictureWorkers; the environment variable
+// kPictureWorkersVariable, when it holds a number from 1 to
+// kMaxPictureWorkers, chooses instead.
+constexpr char kPictureWorkersVariable[] = "QUIZ_BUILDER_WORKERS";
+int PictureWorkers();
+
+// Runs work(k) for every k in [0, count) on `workers` threads (the calling
+// thread waits meanwhile), and done(k) on the calling thread for 0, 1, 2...
+// in that order, each as soon as its work and that of all before it is
+// finished. Once *cancel reads true no new work starts; those begun are
+// finished and the call returns false without calling done for the rest.
+bool RunPictureWorkers(int count, int workers, const std::function<void(int)>& work,
+                       const std::function<void(int)>& done, const std::atomic<bool>* cancel);

@@ -39,9 +39,13 @@ seq 1 "$count" | xargs -P "$jobs" -I{} bash -c 'photo {} "$0"' "$folder"
 } >"$folder/quiz.txt"
 echo "$count photos: $(du -sm "$folder" | cut -f1) MB"
 
+# A display of its own: the picture service may start Wine's desktop process.
+source "$root/scripts/display.sh"
 source "$root/scripts/wine-session.sh"
+start_private_display
+trap 'stop_private_display; rm -rf "$work"' EXIT
 start_wine_session
-trap 'stop_wine_session; rm -rf "$work"' EXIT
+trap 'stop_wine_session; stop_private_display; rm -rf "$work"' EXIT
 
 # measure LABEL BUILDER [taskset arguments]: one build, its seconds and peak memory.
 measure() {

@@ -686,7 +686,16 @@ class OpenedManifests(EditorTest):
 
 
 class LongCommands(EditorTest):
-    """The builder's build runs beside the window, which goes on answering."""
+    """The builder's build runs beside the window, which goes on answering; a
+    build of phone photos shows its progress in the status bar, whose button
+    stops it, and the quiz file it was to replace stays as it was."""
+
+    def setUp(self):
+        # One photo at a time: the build lasts long enough to be watched and stopped midway.
+        workers = mock.patch.dict(os.environ, {"QUIZ_BUILDER_WORKERS": "1"})
+        workers.start()
+        self.addCleanup(workers.stop)
+        super().setUp()
 
     def wide_text(self, handle, timeout_ms=2000):
         """A window's text in UTF-16, so that a character outside code page 1252 comes back as it is."""
@@ -781,20 +790,6 @@ class LongCommands(EditorTest):
         self.assertFalse((self.directory / "omega.exe").exists())
         self.assertTrue(self.enabled(IDM_BUILD))
 
-
-class CancelledBuild(EditorTest):
-    """A build of phone photos shows its progress in the status bar; its
-    button stops it, and the quiz file it was to replace stays as it was."""
-
-    showing = LongCommands.showing
-    enabled = LongCommands.enabled
-
-    def setUp(self):
-        # One photo at a time: the build lasts long enough to be stopped midway.
-        workers = mock.patch.dict(os.environ, {"QUIZ_BUILDER_WORKERS": "1"})
-        workers.start()
-        self.addCleanup(workers.stop)
-        super().setUp()
 
     def child(self, control_id):
         return next(w for _, w in self.probe.children(self.main.handle) if w.id == control_id)

@@ -4,6 +4,14 @@
 #include "tools/builder/folder_access.h"
 #include "tools/builder/manifest.h"
 
+void AddUnreadablePicture(const QuizSource& source, int k, Report& report) {
+  const SourceQuestion& question = source.questions[k];
+  AddError(report, kManifestName,
+           "image « " + question.picture + " » : fichier introuvable ou illisible dans le dossier",
+           question.pictureLine);
+  SetDiagnosticField(report, kPicture, k);
+}
+
 void AddUndecodablePicture(const QuizSource& source, int k, const std::string& why, Report& report) {
   const SourceQuestion& question = source.questions[k];
   AddError(report, kManifestName,
@@ -29,12 +37,12 @@ bool LoadQuizFolder(const std::string& folder, QuizFolder& quiz, Report& report,
     const SourceQuestion& question = quiz.source.questions[k];
     quiz.pictures[k].clear();
     quiz.pictureInfo[k] = PictureInfo{kPictureUnknown, 0, 0};
+    quiz.pictureLeft[k] = 0;
     if (question.picture.empty()) continue;
     const int line = question.pictureLine;
     const std::string named = "image « " + question.picture + " »";
     if (!ReadWholeFile(folder + "/" + question.picture, quiz.pictures[k])) {
-      AddError(report, kManifestName, named + " : fichier introuvable ou illisible dans le dossier", line);
-      SetDiagnosticField(report, kPicture, k);
+      AddUnreadablePicture(quiz.source, k, report);
       continue;
     }
     std::string why;
@@ -45,7 +53,10 @@ bool LoadQuizFolder(const std::string& folder, QuizFolder& quiz, Report& report,
     const size_t byteCount = quiz.pictures[k].size();
     const bool probed = largeDecodedLater && IdentifyPicture(bytes, byteCount) != kPicturePng &&
                         ProbePictureHeader(bytes, byteCount, info, why) && IsLargerThanAuthored(info);
-    if (!probed && !DecodeForPlayer(bytes, byteCount, info, why)) {
+    if (probed) {
+      quiz.pictureLeft[k] = byteCount;
+      std::vector<unsigned char>().swap(quiz.pictures[k]);  // a phone's photo is megabytes: read again when shrunk
+    } else if (!DecodeForPlayer(bytes, byteCount, info, why)) {
       AddUndecodablePicture(quiz.source, k, why, report);
       continue;
     }

@@ -90,8 +90,8 @@ void ShowProgressControls(bool shown) {
       SendMessageW(panelWindow, WM_NEXTDLGCTL, 0, FALSE);
     }
   }
-  ShowWindow(progressBar, shown ? SW_SHOW : SW_HIDE);
-  ShowWindow(cancelButton, shown ? SW_SHOW : SW_HIDE);
+  ShowWindow(progressBar, shown ? SW_SHOWNOACTIVATE : SW_HIDE);
+  ShowWindow(cancelButton, shown ? SW_SHOWNOACTIVATE : SW_HIDE);
 }
 
 void Run(LongCommand command) {
@@ -179,7 +179,7 @@ void OnLongCommandProgress(int done, int total) {
 void CancelLongCommand() {
   if (!running || cancelRequested) return;
   cancelRequested = true;
-  EnableWindow(cancelButton, FALSE);
+  ShowProgressControls(false);  // the focus back where the author was, before the button goes
   SetStatus(L"Annulation : les images en cours sont finies, rien n'est écrit…");
 }
 

@@ -29,6 +29,9 @@ std::string Kilobytes(size_t bytes) {
 
 // A picture made the authored size, or why it is kept as it is.
 struct ShrunkPicture {
+  std::vector<unsigned char> original;  // read for the work; given back when kept
+  size_t originalSize = 0;
+  bool read = true;  // false: the file could not be read again
   std::vector<unsigned char> jpeg;
   int width = 0;
   int height = 0;
@@ -39,61 +42,85 @@ struct ShrunkPicture {
 
 // The work done on one picture, on a worker thread: decoded once, shrunk and
 // encoded. When the imaging component cannot do it, the player's own decoding
-// tells whether the picture is kept as it is or is an error.
-void ShrinkOnePicture(const std::vector<unsigned char>& original, ShrunkPicture& out) {
-  out.shrunk = ShrinkPicture(original, kAuthoredPictureWidth, kAuthoredPictureHeight, out.jpeg, &out.width, &out.height,
-                             out.why);
-  if (out.shrunk) return;
+// tells whether the picture is kept as it is or is an error. The original's
+// bytes are let go once shrunk.
+void ShrinkOnePicture(ShrunkPicture& out) {
+  if (!out.read) return;
+  out.shrunk = ShrinkPicture(out.original, kAuthoredPictureWidth, kAuthoredPictureHeight, out.jpeg, &out.width,
+                             &out.height, out.why);
+  if (out.shrunk) {
+    std::vector<unsigned char>().swap(out.original);
+    return;
+  }
   PictureInfo info = {};
   std::string why;
-  if (!DecodeForPlayer(original.data(), original.size(), info, why)) {
+  if (!DecodeForPlayer(out.original.data(), out.original.size(), info, why)) {
     out.readable = false;
     out.why = why;
   }
 }
 
 // Makes every picture larger than the authored size that size, as a JPEG: the
-// player shows it at most at the picture box's size. The pictures are shrunk
-// on PictureWorkers() threads and their results taken in the questions'
+// player shows it at most at the picture box's size. Each is read (again,
+// when the loader did not keep it) just before a worker takes it, shrunk on
+// one of PictureWorkers() threads, and its result taken in the questions'
 // order. Returns one line per picture made smaller, and the pictures' bytes
-// before and after; false when a picture is an error or the build is cancelled.
-bool ShrinkLargePictures(QuizFolder& quiz, const BuildProgress& progress, Report& report,
+// before and after; false when a picture is an error or the build is
+// cancelled.
+bool ShrinkLargePictures(const std::string& folder, QuizFolder& quiz, const BuildProgress& progress, Report& report,
                          std::vector<std::string>& lines, size_t* before, size_t* after) {
   *before = *after = 0;
   std::vector<int> large;  // the questions whose picture is shrunk
   for (int k = 0; k < quiz.source.questionCount; ++k) {
-    *before += quiz.pictures[k].size();
-    if (!quiz.pictures[k].empty() && IsLargerThanAuthored(quiz.pictureInfo[k])) large.push_back(k);
+    *before += quiz.pictures[k].size() + quiz.pictureLeft[k];
+    if (quiz.pictureLeft[k] > 0 || (!quiz.pictures[k].empty() && IsLargerThanAuthored(quiz.pictureInfo[k]))) {
+      large.push_back(k);
+    }
   }
   const int total = static_cast<int>(large.size());
   std::vector<ShrunkPicture> results(large.size());
-  bool readable = true;
-  auto work = [&](int i) { ShrinkOnePicture(quiz.pictures[large[i]], results[i]); };
+  bool ok = true;
+  auto prepare = [&](int i) {
+    const int k = large[i];
+    ShrunkPicture& result = results[i];
+    if (quiz.pictureLeft[k] > 0) {
+      result.read = ReadWholeFile(folder + "/" + quiz.source.questions[k].picture, result.original);
+    } else {
+      result.original.swap(quiz.pictures[k]);
+    }
+    result.originalSize = result.original.size();
+  };
+  auto work = [&](int i) { ShrinkOnePicture(results[i]); };
   auto done = [&](int i) {
     const int k = large[i];
-    std::vector<unsigned char>& picture = quiz.pictures[k];
+    const SourceQuestion& question = quiz.source.questions[k];
     PictureInfo& info = quiz.pictureInfo[k];
     ShrunkPicture& result = results[i];
-    const std::string label = "question " + std::to_string(k + 1) + " (" + quiz.source.questions[k].picture + ")";
+    const std::string label = "question " + std::to_string(k + 1) + " (" + question.picture + ")";
     const std::string original =
-        std::to_string(info.width) + " × " + std::to_string(info.height) + ", " + Kilobytes(picture.size());
-    if (result.shrunk) {
+        std::to_string(info.width) + " × " + std::to_string(info.height) + ", " + Kilobytes(result.originalSize);
+    if (!result.read) {
+      AddUnreadablePicture(quiz.source, k, report);
+      ok = false;
+    } else if (result.shrunk) {
       lines.push_back("  " + label + " : " + original + ", ramenée à " + std::to_string(result.width) + " × " +
                       std::to_string(result.height) + " en JPEG, " + Kilobytes(result.jpeg.size()));
-      picture.swap(result.jpeg);
+      quiz.pictures[k].swap(result.jpeg);
       info = {kPictureJpeg, result.width, result.height};
-      std::vector<unsigned char>().swap(result.jpeg);  // the original's bytes, no longer needed
     } else if (result.readable) {
       lines.push_back("  " + label + " : " + original + ", gardée telle quelle (" + result.why + ")");
+      quiz.pictures[k].swap(result.original);
     } else {
       AddUndecodablePicture(quiz.source, k, result.why, report);
-      readable = false;
+      ok = false;
     }
+    quiz.pictureLeft[k] = 0;
+    results[i] = ShrunkPicture();  // its bytes are the quiz's now, or let go
     if (progress.picture) progress.picture(i + 1, total, label);
   };
-  const bool finished = RunPictureWorkers(total, PictureWorkers(), work, done, progress.cancel);
+  const bool finished = RunPictureWorkers(total, PictureWorkers(), prepare, work, done, progress.cancel);
   for (int k = 0; k < quiz.source.questionCount; ++k) *after += quiz.pictures[k].size();
-  return finished && readable;
+  return finished && ok;
 }
 
 // Writes the player with the quiz's resources into `temporary`; the settings
@@ -166,7 +193,8 @@ CommandResult BuildQuiz(const std::string& folder, const std::string& target, bo
   size_t picturesBefore = 0, picturesAfter = 0;
   // The pictures to shrink are decoded once, by the shrinking.
   bool ok = LoadQuizFolder(folder, *quiz, report, !keepOriginals) &&
-            (keepOriginals || ShrinkLargePictures(*quiz, progress, report, shrunk, &picturesBefore, &picturesAfter)) &&
+            (keepOriginals ||
+             ShrinkLargePictures(folder, *quiz, progress, report, shrunk, &picturesBefore, &picturesAfter)) &&
             PackQuizResources(quiz->source, kManifestName, payload, codes, report);
   if (progress.cancel != nullptr && progress.cancel->load()) {
     result.cancelled = true;

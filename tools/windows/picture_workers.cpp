@@ -16,10 +16,13 @@ struct Shared {
   const std::function<void(int)>* work = nullptr;
   const std::atomic<bool>* cancel = nullptr;
   std::atomic<int> next{0};  // the next picture to take
-  std::mutex lock;           // guards finished and stopped
+  std::mutex lock;           // guards the rest
   std::condition_variable changed;
   std::vector<char> finished;
-  int running = 0;  // workers not yet returned
+  int prepared = 0;       // the pictures made ready for work, 0 to prepared - 1
+  int finishedCount = 0;  // of them
+  int running = 0;        // workers not yet returned
+  bool stopped = false;   // no more pictures will be prepared
 };
 
 bool Cancelled(const Shared& shared) {
@@ -33,9 +36,15 @@ void Worker(Shared* shared) {
     if (Cancelled(*shared)) break;
     const int k = shared->next.fetch_add(1);
     if (k >= shared->count) break;
+    {
+      std::unique_lock<std::mutex> hold(shared->lock);
+      shared->changed.wait(hold, [&] { return k < shared->prepared || shared->stopped; });
+      if (k >= shared->prepared) break;
+    }
     (*shared->work)(k);
     std::lock_guard<std::mutex> hold(shared->lock);
     shared->finished[k] = 1;
+    ++shared->finishedCount;
     shared->changed.notify_all();
   }
   if (SUCCEEDED(com)) CoUninitialize();
@@ -70,8 +79,10 @@ int PictureWorkers() {
   return processors < kMaxPictureWorkers ? processors : kMaxPictureWorkers;
 }
 
-bool RunPictureWorkers(int count, int workers, const std::function<void(int)>& work,
-                       const std::function<void(int)>& done, const std::atomic<bool>* cancel) {
+bool RunPictureWorkers(int count, int workers, const std::function<void(int)>& prepare,
+                       const std::function<void(int)>& work, const std::function<void(int)>& done,
+                       const std::atomic<bool>* cancel) {
+  if (count <= 0) return true;  // no thread for a quiz without a picture to shrink
   Shared shared;
   shared.count = count;
   shared.work = &work;
@@ -85,6 +96,20 @@ bool RunPictureWorkers(int count, int workers, const std::function<void(int)>& w
   int handed = 0;  // the pictures given to done so far
   std::unique_lock<std::mutex> hold(shared.lock);
   for (;;) {
+    // Two pictures ready per worker at most: one worked on, the next waiting.
+    while (!shared.stopped && shared.prepared < count && shared.prepared - shared.finishedCount < 2 * workers) {
+      if (Cancelled(shared)) {
+        shared.stopped = true;
+        shared.changed.notify_all();  // the workers waiting for a picture stop
+        break;
+      }
+      const int k = shared.prepared;
+      hold.unlock();
+      prepare(k);
+      hold.lock();
+      ++shared.prepared;
+      shared.changed.notify_all();
+    }
     while (handed < count && shared.finished[handed]) {
       hold.unlock();  // done may take its time: the workers go on
       done(handed++);
@@ -93,6 +118,8 @@ bool RunPictureWorkers(int count, int workers, const std::function<void(int)>& w
     if (handed == count || shared.running == 0) break;
     shared.changed.wait(hold);
   }
+  shared.stopped = true;
+  shared.changed.notify_all();
   hold.unlock();
   for (std::thread& thread : threads) thread.join();
   return handed == count;

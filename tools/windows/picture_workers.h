@@ -17,10 +17,13 @@ constexpr int kMaxPictureWorkers = 8;
 constexpr char kPictureWorkersVariable[] = "QUIZ_BUILDER_WORKERS";
 int PictureWorkers();
 
-// Runs work(k) for every k in [0, count) on `workers` threads (the calling
-// thread waits meanwhile), and done(k) on the calling thread for 0, 1, 2...
-// in that order, each as soon as its work and that of all before it is
-// finished. Once *cancel reads true no new work starts; those begun are
-// finished and the call returns false without calling done for the rest.
-bool RunPictureWorkers(int count, int workers, const std::function<void(int)>& work,
-                       const std::function<void(int)>& done, const std::atomic<bool>* cancel);
+// Runs prepare(k), then work(k) for every k in [0, count): prepare on the
+// calling thread in order (it reads the picture), never more than two
+// pictures per worker ahead of the work finished, and work on `workers`
+// threads; done(k) on the calling thread for 0, 1, 2... in that order, each as
+// soon as its work and that of all before it is finished. Once *cancel reads
+// true no new picture is prepared; those begun are finished and the call
+// returns false without calling done for the rest.
+bool RunPictureWorkers(int count, int workers, const std::function<void(int)>& prepare,
+                       const std::function<void(int)>& work, const std::function<void(int)>& done,
+                       const std::atomic<bool>* cancel);

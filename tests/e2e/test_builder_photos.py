@@ -2,8 +2,10 @@
 it the authored size as a JPEG by default (and says so, sizes before and
 after), keeps it as it is with --originaux, and the real player shows the
 smaller picture fitted to its box."""
+import os
 import subprocess
 import unittest
+from unittest import mock
 
 import test_question_panel as panel
 from harness import screenshot, windows_path
@@ -74,6 +76,55 @@ class PhonePhoto(panel.PanelTest):
         width, height = self.picture_extent(screenshot())
         self.assertAlmostEqual(640, width, delta=3)
         self.assertAlmostEqual(480, height, delta=3)
+
+
+class PhonePhotos(panel.PanelTest):
+    """Several photos are shrunk at once on worker threads: the command line says
+    each in the questions' order as it goes, and the quiz written is the same
+    bytes whatever the number of workers."""
+
+    def make_folder(self, count):
+        folder = self.directory / "photos"
+        folder.mkdir()
+        first = folder / "photo1.jpg"
+        subprocess.run(["convert", "-size", "4032x3024", "plasma:fractal", "-seed", "3", "-quality", "90", str(first)],
+                       check=True)
+        manifest = "titre : Photos\n"
+        for k in range(1, count + 1):
+            if k > 1:  # the same scene moved: every photo its own bytes
+                subprocess.run(["convert", str(first), "-roll", f"+{k * 211}+{k * 97}", "-quality", "90",
+                                str(folder / f"photo{k}.jpg")], check=True)
+            manifest += f"\n[question]\nimage : photo{k}.jpg\nréponse : CHAT {k}\n"
+        manifest += "\n[codes]\n" + "".join(f"code : C{k}\n" for k in range(1, count + 1))
+        (folder / "quiz.txt").write_text(manifest, encoding="utf-8")
+        return folder
+
+    def build(self, folder, workers):
+        target = self.directory / "photos.exe"  # the same name each time: the output names it
+        with mock.patch.dict(os.environ, {"QUIZ_BUILDER_WORKERS": str(workers)}):
+            run = run_builder("build", windows_path(folder), windows_path(target))
+        self.assertEqual(0, run.returncode, run.stdout + run.stderr)
+        return run, target.read_bytes()
+
+    def test_progress_lines_and_the_same_bytes_from_one_worker_or_several(self):
+        count = 5
+        folder = self.make_folder(count)
+        one, one_bytes = self.build(folder, 1)
+        several, several_bytes = self.build(folder, 4)
+        self.assertEqual(one_bytes, several_bytes)
+        self.assertEqual(one.stdout, several.stdout)
+        for run in (one, several):
+            lines = run.stderr.decode("cp1252").splitlines()
+            progress = [line for line in lines if line.startswith("Réduction des images")]
+            self.assertEqual([f"Réduction des images : {k} sur {count}, question {k} (photo{k}.jpg)"
+                              for k in range(1, count + 1)], progress)
+            # The report follows them, as it was: the photos' size warned of on one line.
+            self.assertEqual(lines[count:], [line for line in lines if line not in progress])
+            self.assertTrue(any(" : attention : des images ne font pas 800 × 600" in line for line in lines[count:]))
+        out = one.stdout.decode("cp1252")
+        for k in range(1, count + 1):
+            self.assertIn(f"  question {k} (photo{k}.jpg) : 4032 × 3024, ", out)
+        self.assertIn(f"Quiz écrit : {windows_path(self.directory / 'photos.exe')} ({count} questions, {count} images", out)
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@ import subprocess
 import time
 import unittest
 from pathlib import Path
+from unittest import mock
 
 import test_question_panel as panel
 from harness import Window, click, hexlify, screenshot, unhex, windows_path, xdotool
@@ -30,6 +31,8 @@ LVM_GETITEMCOUNT, LVM_GETNEXTITEM, LVNI_SELECTED, BM_GETCHECK = 0x1004, 0x100C, 
 WM_CLOSE = 0x0010
 IDM_BUILD, IDM_TRY = 1005, 1006  # the panel's buttons, as the menu's items
 WS_DISABLED = 0x08000000
+WS_VISIBLE = 0x10000000
+IDC_BUILD_PROGRESS, IDC_CANCEL_BUILD, PBM_GETPOS = 1250, 1251, 0x0408
 THUMBNAIL_WIDTH = 64
 # Windows' colour dialog (colordlg.h): its red, green and blue fields.
 COLOR_RED, COLOR_GREEN, COLOR_BLUE, IDOK = 706, 707, 708, 1
@@ -694,7 +697,16 @@ class OpenedManifests(EditorTest):
 
 
 class LongCommands(EditorTest):
-    """The builder's build runs beside the window, which goes on answering."""
+    """The builder's build runs beside the window, which goes on answering; a
+    build of phone photos shows its progress in the status bar, whose button
+    stops it, and the quiz file it was to replace stays as it was."""
+
+    def setUp(self):
+        # One photo at a time: the build lasts long enough to be watched and stopped midway.
+        workers = mock.patch.dict(os.environ, {"QUIZ_BUILDER_WORKERS": "1"})
+        workers.start()
+        self.addCleanup(workers.stop)
+        super().setUp()
 
     def wide_text(self, handle, timeout_ms=2000):
         """A window's text in UTF-16, so that a character outside code page 1252 comes back as it is."""
@@ -788,6 +800,62 @@ class LongCommands(EditorTest):
         self.no_dialog()
         self.assertFalse((self.directory / "omega.exe").exists())
         self.assertTrue(self.enabled(IDM_BUILD))
+
+
+    def child(self, control_id):
+        return next(w for _, w in self.probe.children(self.main.handle) if w.id == control_id)
+
+    def progress_shown(self):
+        try:
+            bar = self.child(IDC_BUILD_PROGRESS)
+        except StopIteration:
+            return False
+        return bool(bar.style & WS_VISIBLE) and self.probe.send(bar.handle, PBM_GETPOS) >= 1
+
+    def test_a_build_cancelled_from_its_progress_bar_leaves_the_old_quiz_as_it_was(self):
+        folder = self.directory / "photos"
+        folder.mkdir()
+        subprocess.run(["convert", "-size", "4032x3024", "plasma:fractal", "-seed", "5", "-quality", "90",
+                        str(folder / "photo01.jpg")], check=True)
+        count = 16
+        manifest = "titre : Photos\n"
+        for k in range(1, count + 1):
+            if k > 1:
+                shutil.copy(folder / "photo01.jpg", folder / f"photo{k:02}.jpg")
+            manifest += f"\n[question]\nimage : photo{k:02}.jpg\nréponse : CHAT\n"
+        manifest += "\n[codes]\n" + "".join(f"code : C{k}\n" for k in range(1, count + 1))
+        (folder / "quiz.txt").write_text(manifest, encoding="utf-8")
+        built = self.directory / "photos.exe"
+        built.write_bytes(b"MZ le quiz d'avant")
+        self.start_editor()
+        self.open_folder(folder)
+        self.wait_problems(f"0 erreur, {count} avertissements")
+
+        self.keys("alt+z")
+        self.answer_file_dialog("Créer le quiz", windows_path(built))
+        self.wait_until(lambda: self.showing(IDYES), "the question about replacing the file")
+        self.click_button(next(w for w in self.probe.windows("#32770")
+                               if any(c.id == IDYES for _, c in self.probe.children(w.handle))), IDYES)
+        self.wait_until(self.progress_shown, "the progress bar", timeout=60)
+        status = self.text_of(IDC_STATUS)
+        self.assertTrue(status.startswith("Création du quiz"), status)
+        self.assertRegex(status, rf"image \d+ sur {count}$")
+        button = self.child(IDC_CANCEL_BUILD)
+        self.assertTrue(button.style & WS_VISIBLE)
+        self.assertFalse(self.enabled(IDM_BUILD))
+        click((button.left + button.right) // 2, (button.top + button.bottom) // 2)
+
+        self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("Création du quiz annulée"), "the cancelled build")
+        self.assertEqual([], self.probe.windows("#32770"))  # no message box: the author asked for it
+        self.assertEqual(b"MZ le quiz d'avant", built.read_bytes())
+        self.assertEqual([], [p.name for p in self.directory.iterdir() if p.suffix == ".tmp"])
+        self.assertFalse(self.child(IDC_BUILD_PROGRESS).style & WS_VISIBLE)
+        self.assertFalse(self.child(IDC_CANCEL_BUILD).style & WS_VISIBLE)
+        self.assertTrue(self.enabled(IDM_BUILD) and self.enabled(IDM_TRY))
+        # Back to editing: the keys go to the fields.
+        self.keys("alt+t", "End")
+        self.type("!")
+        self.assertEqual("Photos!", self.text_of(IDC_TITLE))
 
 
 class PanelColour(EditorTest):

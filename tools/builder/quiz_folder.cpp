@@ -4,7 +4,27 @@
 #include "tools/builder/folder_access.h"
 #include "tools/builder/manifest.h"
 
-bool LoadQuizFolder(const std::string& folder, QuizFolder& quiz, Report& report) {
+void AddUnreadablePicture(const QuizSource& source, int k, Report& report) {
+  const SourceQuestion& question = source.questions[k];
+  AddError(report, kManifestName,
+           "image « " + question.picture + " » : fichier introuvable ou illisible dans le dossier",
+           question.pictureLine);
+  SetDiagnosticField(report, kPicture, k);
+}
+
+void AddUndecodablePicture(const QuizSource& source, int k, const std::string& why, Report& report) {
+  const SourceQuestion& question = source.questions[k];
+  AddError(report, kManifestName,
+           "image « " + question.picture + " » : le lecteur ne sait pas la décoder (" + why + ")",
+           question.pictureLine);
+  SetDiagnosticField(report, kPicture, k);
+}
+
+bool IsLargerThanAuthored(const PictureInfo& info) {
+  return info.width > kAuthoredPictureWidth || info.height > kAuthoredPictureHeight;
+}
+
+bool LoadQuizFolder(const std::string& folder, QuizFolder& quiz, Report& report, bool largeDecodedLater) {
   const int errorsBefore = report.errors;
   std::vector<unsigned char> manifest;
   const std::string manifestPath = folder + "/" + kManifestName;
@@ -17,19 +37,27 @@ bool LoadQuizFolder(const std::string& folder, QuizFolder& quiz, Report& report)
     const SourceQuestion& question = quiz.source.questions[k];
     quiz.pictures[k].clear();
     quiz.pictureInfo[k] = PictureInfo{kPictureUnknown, 0, 0};
+    quiz.pictureLeft[k] = 0;
     if (question.picture.empty()) continue;
     const int line = question.pictureLine;
     const std::string named = "image « " + question.picture + " »";
     if (!ReadWholeFile(folder + "/" + question.picture, quiz.pictures[k])) {
-      AddError(report, kManifestName, named + " : fichier introuvable ou illisible dans le dossier", line);
-      SetDiagnosticField(report, kPicture, k);
+      AddUnreadablePicture(quiz.source, k, report);
       continue;
     }
     std::string why;
     PictureInfo& info = quiz.pictureInfo[k];
-    if (!DecodeForPlayer(quiz.pictures[k].data(), quiz.pictures[k].size(), info, why)) {
-      AddError(report, kManifestName, named + " : le lecteur ne sait pas la décoder (" + why + ")", line);
-      SetDiagnosticField(report, kPicture, k);
+    // A picture the build will shrink is decoded there, once: its header gives its size here.
+    // (A PNG's probe decodes it whole: it is not probed twice.)
+    const unsigned char* bytes = quiz.pictures[k].data();
+    const size_t byteCount = quiz.pictures[k].size();
+    const bool probed = largeDecodedLater && IdentifyPicture(bytes, byteCount) != kPicturePng &&
+                        ProbePictureHeader(bytes, byteCount, info, why) && IsLargerThanAuthored(info);
+    if (probed) {
+      quiz.pictureLeft[k] = byteCount;
+      std::vector<unsigned char>().swap(quiz.pictures[k]);  // a phone's photo is megabytes: read again when shrunk
+    } else if (!DecodeForPlayer(bytes, byteCount, info, why)) {
+      AddUndecodablePicture(quiz.source, k, why, report);
       continue;
     }
     if (info.width != kAuthoredPictureWidth || info.height != kAuthoredPictureHeight) {

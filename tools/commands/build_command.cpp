@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/quiz_format.h"
+#include "tools/builder/folder_access.h"
 #include "tools/builder/manifest.h"
 #include "tools/builder/quiz_folder.h"
 #include "tools/builder/quiz_resources.h"
@@ -16,6 +17,7 @@
 #include "tools/commands/console.h"
 #include "tools/commands/files.h"
 #include "tools/commands/picture_shrink.h"
+#include "tools/commands/picture_workers.h"
 #include "tools/commands/quiz_module.h"
 #include "tools/commands/text_fit.h"
 
@@ -25,34 +27,95 @@ std::string Kilobytes(size_t bytes) {
   return std::to_string((bytes + 512) / 1024) + " Ko";
 }
 
+// A picture made the authored size, or why it is kept as it is.
+struct ShrunkPicture {
+  std::vector<unsigned char> original;  // read for the work; given back when kept
+  size_t originalSize = 0;
+  bool read = true;  // false: the file could not be read again
+  std::vector<unsigned char> jpeg;
+  int width = 0;
+  int height = 0;
+  bool shrunk = false;
+  bool readable = true;  // false: the player could not decode the original either
+  std::string why;
+};
+
+// The work done on one picture, on a worker thread: decoded once, shrunk and
+// encoded. When the imaging component cannot do it, the player's own decoding
+// tells whether the picture is kept as it is or is an error. The original's
+// bytes are let go once shrunk.
+void ShrinkOnePicture(ShrunkPicture& out) {
+  if (!out.read) return;
+  out.shrunk = ShrinkPicture(out.original, kAuthoredPictureWidth, kAuthoredPictureHeight, out.jpeg, &out.width,
+                             &out.height, out.why);
+  if (out.shrunk) {
+    std::vector<unsigned char>().swap(out.original);
+    return;
+  }
+  PictureInfo info = {};
+  std::string why;
+  if (!DecodeForPlayer(out.original.data(), out.original.size(), info, why)) {
+    out.readable = false;
+    out.why = why;
+  }
+}
+
 }  // namespace
 
-std::vector<std::string> ShrinkLargePictures(QuizFolder& quiz, size_t* before, size_t* after) {
-  std::vector<std::string> lines;
+bool ShrinkLargePictures(const std::string& folder, QuizFolder& quiz, const BuildProgress& progress, Report& report,
+                         std::vector<std::string>& lines, size_t* before, size_t* after) {
   *before = *after = 0;
+  std::vector<int> large;  // the questions whose picture is shrunk
   for (int k = 0; k < quiz.source.questionCount; ++k) {
-    std::vector<unsigned char>& picture = quiz.pictures[k];
-    PictureInfo& info = quiz.pictureInfo[k];
-    *before += picture.size();
-    if (!picture.empty() && (info.width > kAuthoredPictureWidth || info.height > kAuthoredPictureHeight)) {
-      std::vector<unsigned char> jpeg;
-      int width = 0, height = 0;
-      std::string why;
-      const std::string label = "question " + std::to_string(k + 1) + " (" + quiz.source.questions[k].picture + ")";
-      const std::string original =
-          std::to_string(info.width) + " × " + std::to_string(info.height) + ", " + Kilobytes(picture.size());
-      if (ShrinkPicture(picture, kAuthoredPictureWidth, kAuthoredPictureHeight, jpeg, &width, &height, why)) {
-        lines.push_back("  " + label + " : " + original + ", ramenée à " + std::to_string(width) + " × " +
-                        std::to_string(height) + " en JPEG, " + Kilobytes(jpeg.size()));
-        picture.swap(jpeg);
-        info = {kPictureJpeg, width, height};
-      } else {
-        lines.push_back("  " + label + " : " + original + ", gardée telle quelle (" + why + ")");
-      }
+    *before += quiz.pictures[k].size() + quiz.pictureLeft[k];
+    if (quiz.pictureLeft[k] > 0 || (!quiz.pictures[k].empty() && IsLargerThanAuthored(quiz.pictureInfo[k]))) {
+      large.push_back(k);
     }
-    *after += picture.size();
   }
-  return lines;
+  const int total = static_cast<int>(large.size());
+  std::vector<ShrunkPicture> results(large.size());
+  bool ok = true;
+  auto prepare = [&](int i) {
+    const int k = large[i];
+    ShrunkPicture& result = results[i];
+    if (quiz.pictureLeft[k] > 0) {
+      result.read = ReadWholeFile(folder + "/" + quiz.source.questions[k].picture, result.original);
+    } else {
+      result.original.swap(quiz.pictures[k]);
+    }
+    result.originalSize = result.original.size();
+  };
+  auto work = [&](int i) { ShrinkOnePicture(results[i]); };
+  auto done = [&](int i) {
+    const int k = large[i];
+    const SourceQuestion& question = quiz.source.questions[k];
+    PictureInfo& info = quiz.pictureInfo[k];
+    ShrunkPicture& result = results[i];
+    const std::string label = "question " + std::to_string(k + 1) + " (" + question.picture + ")";
+    const std::string original =
+        std::to_string(info.width) + " × " + std::to_string(info.height) + ", " + Kilobytes(result.originalSize);
+    if (!result.read) {
+      AddUnreadablePicture(quiz.source, k, report);
+      ok = false;
+    } else if (result.shrunk) {
+      lines.push_back("  " + label + " : " + original + ", ramenée à " + std::to_string(result.width) + " × " +
+                      std::to_string(result.height) + " en JPEG, " + Kilobytes(result.jpeg.size()));
+      quiz.pictures[k].swap(result.jpeg);
+      info = {kPictureJpeg, result.width, result.height};
+    } else if (result.readable) {
+      lines.push_back("  " + label + " : " + original + ", gardée telle quelle (" + result.why + ")");
+      quiz.pictures[k].swap(result.original);
+    } else {
+      AddUndecodablePicture(quiz.source, k, result.why, report);
+      ok = false;
+    }
+    quiz.pictureLeft[k] = 0;
+    results[i] = ShrunkPicture();  // its bytes are the quiz's now, or let go
+    if (progress.picture) progress.picture(i + 1, total, label);
+  };
+  const bool finished = RunPictureWorkers(total, PictureWorkers(), prepare, work, done, progress.cancel);
+  for (int k = 0; k < quiz.source.questionCount; ++k) *after += quiz.pictures[k].size();
+  return finished && ok;
 }
 
 namespace {
@@ -116,17 +179,25 @@ std::string BuildSummary(const CommandResult& result) {
 
 }  // namespace
 
-CommandResult BuildQuiz(const std::string& folder, const std::string& target, bool keepOriginals) {
+CommandResult BuildQuiz(const std::string& folder, const std::string& target, bool keepOriginals,
+                        const BuildProgress& progress) {
   CommandResult result;
   Report& report = result.report;
   std::unique_ptr<QuizFolder> quiz(new QuizFolder);
   Bytes payload, codes;
   const std::string where = FileNameOf(target);
-  bool ok =
-      LoadQuizFolder(folder, *quiz, report) && PackQuizResources(quiz->source, kManifestName, payload, codes, report);
   std::vector<std::string> shrunk;
   size_t picturesBefore = 0, picturesAfter = 0;
-  if (ok && !keepOriginals) shrunk = ShrinkLargePictures(*quiz, &picturesBefore, &picturesAfter);
+  // The pictures to shrink are decoded once, by the shrinking.
+  bool ok = LoadQuizFolder(folder, *quiz, report, !keepOriginals) &&
+            (keepOriginals ||
+             ShrinkLargePictures(folder, *quiz, progress, report, shrunk, &picturesBefore, &picturesAfter)) &&
+            PackQuizResources(quiz->source, kManifestName, payload, codes, report);
+  if (progress.cancel != nullptr && progress.cancel->load()) {
+    result.cancelled = true;
+    result.summary.push_back("Création annulée : aucun quiz écrit.");
+    return result;
+  }
   // The new file is made beside the target and moved into place only once checked.
   const std::wstring full = FullPath(Wide(target));
   // A player keeps its answers in a text file named after itself: made next

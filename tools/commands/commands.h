@@ -5,6 +5,8 @@
 // is printed here: the command line prints a result with PrintCommandResult,
 // and the editor shows it in its windows, the diagnostics leading to their
 // fields. A new command is one more function returning a CommandResult.
+#include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,13 +26,26 @@ struct CommandResult {
   unsigned long long writtenBytes = 0;  // the written file's size (build)
   int questions = 0;                    // of the quiz written (build) or of the folder written (unpack)
   int pictures = 0;                     // those of them with a picture
+  bool cancelled = false;               // stopped on request before anything was written
+};
+
+// Follows a build while it runs, and may stop it. `picture` is called on the
+// build's thread once for each picture it shrinks, in the questions' order,
+// with how many of them are done, how many there are, and which it was
+// ("question 3 (chat.jpg)"). Once *cancel reads true the build starts no
+// further picture and writes nothing.
+struct BuildProgress {
+  std::function<void(int done, int total, const std::string& which)> picture;
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // build [--originaux] DOSSIER QUIZ.exe: the folder checked whole, its pictures
 // larger than the authored size shrunk to it as JPEG (unless keepOriginals),
 // packed into a copy of the carried player written beside the target, read
-// back, then renamed into place.
-CommandResult BuildQuiz(const std::string& folder, const std::string& target, bool keepOriginals);
+// back, then renamed into place. The pictures are shrunk by PictureWorkers()
+// threads at once; the bytes written do not depend on how many.
+CommandResult BuildQuiz(const std::string& folder, const std::string& target, bool keepOriginals,
+                        const BuildProgress& progress = BuildProgress());
 
 // unpack QUIZ.exe DOSSIER: a new folder that builds back to the same resources.
 CommandResult UnpackQuiz(const std::string& executable, const std::string& folder);

@@ -40,7 +40,8 @@ bool FolderPageQuiz(const std::string& folder, PageQuiz& page, Report& report) {
     return false;
   }
   size_t before = 0, after = 0;
-  ShrinkLargePictures(*quiz, &before, &after);
+  std::vector<std::string> lines;
+  if (!ShrinkLargePictures(folder, *quiz, BuildProgress(), report, lines, &before, &after)) return false;
   page.settings = AssembleSettings(quiz->source);
   page.pictures.assign(quiz->pictures, quiz->pictures + quiz->source.questionCount);
   return true;

@@ -13,8 +13,15 @@ bool ShrinkPicture(const std::vector<unsigned char>& original, int maxWidth, int
                    std::vector<unsigned char>& jpeg, int* width, int* height, std::string& why);
 
 struct QuizFolder;
+struct BuildProgress;
+struct Report;
 
-// Makes every picture of `quiz` larger than the authored size that size, as a
-// JPEG: the player shows it at most at the picture box's size. Returns one
-// line per picture made smaller, and the pictures' bytes before and after.
-std::vector<std::string> ShrinkLargePictures(QuizFolder& quiz, size_t* before, size_t* after);
+// Makes every picture of `quiz` (loaded from `folder`) larger than the
+// authored size that size, as a JPEG: the player shows it at most at the
+// picture box's size. Each is read again when the loader let its bytes go,
+// and shrunk on the picture workers, the results taken in the questions'
+// order. Adds one line per picture made smaller to `lines`, and gives the
+// pictures' bytes before and after; false, with errors, when a picture
+// cannot be read or decoded, or when the build is cancelled.
+bool ShrinkLargePictures(const std::string& folder, QuizFolder& quiz, const BuildProgress& progress, Report& report,
+                         std::vector<std::string>& lines, size_t* before, size_t* after);

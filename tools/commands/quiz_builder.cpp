@@ -55,6 +55,17 @@ std::string HelpText() {
          "rien d'autre n'est nécessaire.\n";
 }
 
+// A line on standard error for each picture shrunk, as the build goes: a
+// folder of phone photos takes a while. Standard output keeps what it says.
+BuildProgress ProgressOnStandardError() {
+  BuildProgress progress;
+  progress.picture = [](int done, int total, const std::string& which) {
+    Write(STD_ERROR_HANDLE,
+          "Réduction des images : " + std::to_string(done) + " sur " + std::to_string(total) + ", " + which + "\n");
+  };
+  return progress;
+}
+
 bool Is(const std::string& word, const char* english, const char* french) {
   return word == english || word == french;
 }
@@ -69,10 +80,10 @@ int main() {
   LocalFree(wideArgs);
   const std::string command = args.size() > 1 ? args[1] : "";
   if (args.size() == 4 && Is(command, "build", "fabriquer")) {
-    return PrintCommandResult(BuildQuiz(args[2], args[3], false));
+    return PrintCommandResult(BuildQuiz(args[2], args[3], false, ProgressOnStandardError()));
   }
   if (args.size() == 5 && Is(command, "build", "fabriquer") && args[2] == "--originaux") {
-    return PrintCommandResult(BuildQuiz(args[3], args[4], true));
+    return PrintCommandResult(BuildQuiz(args[3], args[4], true, ProgressOnStandardError()));
   }
   if (args.size() == 4 && Is(command, "unpack", "defaire")) return PrintCommandResult(UnpackQuiz(args[2], args[3]));
   if (args.size() == 3 && Is(command, "check", "verifier")) return PrintCommandResult(CheckQuiz(args[2]));

@@ -5,11 +5,13 @@
 // pointer shows that the editor works, and the actions that would start
 // another are disabled; its result comes back to the window's thread as a
 // message, where what follows it (a message box, the trial's player, the
-// opened folder) is done.
+// opened folder) is done. A build that shrinks pictures says how far it is:
+// a progress bar appears in the status bar with a button that cancels it.
 #include <windows.h>
 // ole2.h needs windows.h first.
 #include <ole2.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -26,6 +28,15 @@ std::thread runner;
 LongCommandDone whenDone;  // touched on the window's thread only
 bool running = false;
 bool closeWhenDone = false;
+std::wstring workingText;                  // the status bar's words while it runs
+std::atomic<bool> cancelRequested{false};  // set on the window's thread, read on the command's
+HWND progressBar = nullptr;                // children of the status bar, made when first needed
+HWND cancelButton = nullptr;
+HWND focusBeforeCancel = nullptr;  // the control the button's click took the focus from
+
+// The progress bar's and the button's width, at the status bar's right.
+constexpr int kProgressWidth = 220;
+constexpr int kCancelWidth = 90;
 
 // The actions that start a command, or replace the quiz it works on.
 const int kCommandActions[] = {IDM_NEW, IDM_OPEN, IDM_BUILD, IDM_BUILD_PAGE, IDM_TRY};
@@ -48,6 +59,41 @@ void RefreshCursor() {
   if (GetCursorPos(&at)) SetCursorPos(at.x, at.y);
 }
 
+// The status bar's button sends its click to the frame, where commands go.
+LRESULT CALLBACK StatusBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (message == WM_COMMAND && LOWORD(wParam) == IDC_CANCEL_BUILD) {
+    CancelLongCommand();
+    return 0;
+  }
+  return DefSubclassProc(bar, message, wParam, lParam);
+}
+
+void MakeProgressControls() {
+  if (progressBar != nullptr) return;
+  HWND bar = GetDlgItem(frameWindow, IDC_STATUS);
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  progressBar = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | PBS_SMOOTH, 0, 0, 0, 0, bar,
+                                reinterpret_cast<HMENU>(IDC_BUILD_PROGRESS), instance, nullptr);
+  cancelButton = CreateWindowExW(0, L"BUTTON", L"Annuler", WS_CHILD | BS_PUSHBUTTON, 0, 0, 0, 0, bar,
+                                 reinterpret_cast<HMENU>(IDC_CANCEL_BUILD), instance, nullptr);
+  SendMessageW(cancelButton, WM_SETFONT, SendMessageW(bar, WM_GETFONT, 0, 0), FALSE);
+  SetWindowSubclass(bar, StatusBarProc, 0, 0);
+  PlaceLongCommandProgress();
+}
+
+void ShowProgressControls(bool shown) {
+  if (progressBar == nullptr) return;
+  if (!shown && GetFocus() == cancelButton) {
+    if (focusBeforeCancel != nullptr && IsWindow(focusBeforeCancel)) {
+      SetFocus(focusBeforeCancel);
+    } else {
+      SendMessageW(panelWindow, WM_NEXTDLGCTL, 0, FALSE);
+    }
+  }
+  ShowWindow(progressBar, shown ? SW_SHOWNOACTIVATE : SW_HIDE);
+  ShowWindow(cancelButton, shown ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
 void Run(LongCommand command) {
   const HRESULT com = CoInitialize(nullptr);  // the picture services the build uses
   std::unique_ptr<Finished> finished(new Finished{command()});
@@ -66,6 +112,8 @@ bool StartLongCommand(const std::wstring& working, bool holdPanel, LongCommand c
   }
   running = true;
   whenDone = done;
+  workingText = working;
+  cancelRequested = false;
   EnableCommandActions(false);
   if (holdPanel) EnableWindow(panelWindow, FALSE);
   SetStatus(working);
@@ -82,6 +130,7 @@ void OnLongCommandDone(LPARAM finishedPointer) {
   std::unique_ptr<Finished> finished(reinterpret_cast<Finished*>(finishedPointer));
   if (runner.joinable()) runner.join();  // it has posted its last word
   running = false;
+  ShowProgressControls(false);
   EnableWindow(panelWindow, TRUE);
   EnableCommandActions(true);
   RefreshCursor();
@@ -104,4 +153,44 @@ void CloseAfterLongCommand() {
 
 void WaitForLongCommand() {
   if (runner.joinable()) runner.join();
+}
+
+BuildProgress LongCommandProgress() {
+  BuildProgress progress;
+  progress.picture = [](int done, int total, const std::string&) {
+    PostMessageW(frameWindow, WM_APP_COMMAND_PROGRESS, static_cast<WPARAM>(done), static_cast<LPARAM>(total));
+  };
+  progress.cancel = &cancelRequested;
+  return progress;
+}
+
+void OnLongCommandProgress(int done, int total) {
+  if (!running || cancelRequested) return;  // a late word, or one the author no longer waits for
+  MakeProgressControls();
+  SendMessageW(progressBar, PBM_SETRANGE32, 0, total);
+  SendMessageW(progressBar, PBM_SETPOS, done, 0);
+  if (!IsWindowVisible(progressBar)) {
+    focusBeforeCancel = GetFocus();
+    ShowProgressControls(true);
+  }
+  SetStatus(workingText + L" image " + std::to_wstring(done) + L" sur " + std::to_wstring(total));
+}
+
+void CancelLongCommand() {
+  if (!running || cancelRequested) return;
+  cancelRequested = true;
+  ShowProgressControls(false);  // the focus back where the author was, before the button goes
+  SetStatus(L"Annulation : les images en cours sont finies, rien n'est écrit…");
+}
+
+void PlaceLongCommandProgress() {
+  if (progressBar == nullptr) return;
+  HWND bar = GetParent(progressBar);
+  RECT area;
+  GetClientRect(bar, &area);
+  const int grip = GetSystemMetrics(SM_CXVSCROLL);  // the size grip's corner
+  const int height = area.bottom - 4;
+  const int buttonLeft = area.right - grip - kCancelWidth;
+  MoveWindow(cancelButton, buttonLeft, 2, kCancelWidth - 4, height, TRUE);
+  MoveWindow(progressBar, buttonLeft - kProgressWidth, 3, kProgressWidth - 6, height - 2, TRUE);
 }

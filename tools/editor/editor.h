@@ -94,6 +94,15 @@ void OnLongCommandDone(LPARAM finished);
 bool SetLongCommandCursor();   // the busy pointer while a command runs; false when none does
 void CloseAfterLongCommand();  // the window closes once the running command is done
 void WaitForLongCommand();     // before the program ends
+// A build's progress for BuildQuiz, on the command's thread: each picture
+// shrunk moves the progress bar shown in the status bar with its "Annuler"
+// button, which asks the build to stop (the result then comes back cancelled).
+// wParam: the pictures done; lParam: how many there are.
+constexpr UINT WM_APP_COMMAND_PROGRESS = WM_APP + 1250;
+BuildProgress LongCommandProgress();
+void OnLongCommandProgress(int done, int total);  // on the window's thread
+void CancelLongCommand();
+void PlaceLongCommandProgress();  // when the status bar moves
 
 // quiz_files.cpp: new, open, save, build, try, and the question before losing changes.
 void NewQuiz();

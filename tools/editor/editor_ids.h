@@ -58,6 +58,9 @@
 #define IDC_PROBLEM_SUMMARY 2041
 // The frame's status bar.
 #define IDC_STATUS 2050
+// A build's progress bar and its button, in the status bar while it runs.
+#define IDC_BUILD_PROGRESS 1250
+#define IDC_CANCEL_BUILD 1251
 // Labels, in the order of the fields they name (a label's id is its field's plus 500).
 #define IDC_LABEL_OFFSET 500
 

@@ -30,6 +30,7 @@ void LayOutFrame(HWND frame) {
   const int height = client.bottom - (status.bottom - status.top);
   MoveWindow(panelWindow, 0, 0, client.right, height > 0 ? height : 0, TRUE);
   LayOutPanel(client.right, height);
+  PlaceLongCommandProgress();
 }
 
 LRESULT OnFrameCreate(HWND frame) {
@@ -109,6 +110,7 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_CLOSE: OnFrameClose(frame); return 0;
     case WM_APP_COMMAND_DONE: OnLongCommandDone(lParam); return 0;
+    case WM_APP_COMMAND_PROGRESS: OnLongCommandProgress(static_cast<int>(wParam), static_cast<int>(lParam)); return 0;
     case WM_SETCURSOR:  // the panel and its controls ask here first
       if (LOWORD(lParam) == HTCLIENT && SetLongCommandCursor()) return TRUE;
       return DefWindowProcW(frame, message, wParam, lParam);

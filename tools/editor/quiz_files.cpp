@@ -30,7 +30,7 @@ LongCommand BuildOfQuiz(const std::wstring& target) {
   const std::string path = Utf8(target.c_str());
   return [folder, path, manifest = ComposeManifest(editorQuiz, kManifestComment), pictures = PicturesOf(editorQuiz)] {
     ServedFolder served(folder, manifest, pictures);
-    return BuildQuiz(folder, path, false);
+    return BuildQuiz(folder, path, false, LongCommandProgress());
   };
 }
 
@@ -270,6 +270,10 @@ std::vector<std::wstring> trialFolders;  // made by TryQuiz, removed on leaving
 
 // The trial's quiz, once built, played by the real player in its folder.
 void PlayTrial(const CommandResult& result, const std::wstring& folder, const std::wstring& target) {
+  if (result.cancelled) {
+    SetStatus(L"Essai annulé.");
+    return;
+  }
   if (result.exitCode != kExitDone) {
     SetStatus(L"Le quiz ne peut pas être essayé.");
     Tell(L"Le quiz ne peut pas être essayé :\n\n" + ResultText(result), MB_ICONERROR);
@@ -361,6 +365,10 @@ void ChooseWhereToBuild() {
                  L"exe", OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN);
   if (target.empty()) return;
   StartLongCommand(L"Création du quiz : " + target + L"…", false, BuildOfQuiz(target), [](const CommandResult& result) {
+    if (result.cancelled) {
+      SetStatus(L"Création du quiz annulée : le fichier n'est pas modifié.");
+      return;
+    }
     if (result.exitCode != kExitDone) {
       SetStatus(L"Le quiz n'est pas créé.");
       Tell(L"Le quiz n'est pas créé :\n\n" + ResultText(result), MB_ICONERROR);

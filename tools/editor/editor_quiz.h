@@ -114,6 +114,12 @@ void ReplacePicture(EditorQuiz& quiz, int question, const std::string& name, con
 // Moves a question to another place, its section of the manifest with it.
 void MoveQuestion(EditorQuiz& quiz, int from, int to);
 
+// A copy of a question right after it: the same picture and texts, its
+// own id, its section written as the writer writes it (the author's
+// comments stay with the original), a code for the new score. Returns the
+// copy's index, or -1 when the quiz has no room for it.
+int DuplicateQuestion(EditorQuiz& quiz, int question);
+
 // Removes a question, with its section of the manifest, and the empty codes
 // past the last score.
 void RemoveQuestion(EditorQuiz& quiz, int question);

@@ -727,8 +727,9 @@ TEST(PictureQuestions, RemovedQuestionTakesOnlyAnEmptyCodeWithIt) {
 }
 
 TEST(PictureQuestions, DuplicateIsACopyRightAfterWithItsOwnIdAndAScore) {
-  EditorQuiz quiz = Opened("titre : Les animaux\n\n# le chat\n[question]\nimage : chat.jpg\nreponse : CHAT\n"
-                           "\n[question]\nimage : chien.jpg\nreponse : CHIEN\n\n[codes]\ncode : UN\ncode : DEUX\n");
+  EditorQuiz quiz = Opened(
+      "titre : Les animaux\n\n# le chat\n[question]\nimage : chat.jpg\nreponse : CHAT\n"
+      "\n[question]\nimage : chien.jpg\nreponse : CHIEN\n\n[codes]\ncode : UN\ncode : DEUX\n");
   ASSERT_EQ(2u, quiz.questions.size());
   quiz.questions[0].pictureBytes = PictureOf("chat");
   EXPECT_EQ(1, DuplicateQuestion(quiz, 0));
@@ -832,6 +833,18 @@ TEST(EditHistory, TypingInOneFieldIsOneStepUntilAPauseOrAnotherField) {
   EXPECT_FALSE(Redo(history, quiz));
   ASSERT_TRUE(Undo(history, quiz));
   EXPECT_EQ((std::vector<std::string>{"CHATSON", "CHIEN"}), Answers(quiz));
+}
+
+TEST(EditHistory, ShowsTheFirstQuestionAStepChanged) {
+  const EditorQuiz two = TwoQuestions();
+  EditorQuiz typed = two, moved = two, removed = two;
+  typed.questions[1].texts[kHint] = "aboie";
+  MoveQuestion(moved, 0, 1);
+  RemoveQuestion(removed, 1);
+  EXPECT_EQ(1, ChangedQuestion(two, typed, 0));
+  EXPECT_EQ(0, ChangedQuestion(moved, two, 1));
+  EXPECT_EQ(1, ChangedQuestion(removed, two, 0));  // the question put back
+  EXPECT_EQ(1, ChangedQuestion(two, two, 1));      // a header's edit: the question shown stays
 }
 
 TEST(EditHistory, KeepsTheLastStepsAndTheThumbnailsMadeSince) {

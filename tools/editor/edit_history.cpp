@@ -1,5 +1,6 @@
 #include "tools/editor/edit_history.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -68,4 +69,15 @@ bool Undo(EditHistory& history, EditorQuiz& quiz) {
 bool Redo(EditHistory& history, EditorQuiz& quiz) {
   history.typing = TypingPlace();
   return Step(history.redo, history.undo, quiz);
+}
+
+int ChangedQuestion(const EditorQuiz& a, const EditorQuiz& b, int otherwise) {
+  const size_t count = std::min(a.questions.size(), b.questions.size());
+  for (size_t k = 0; k < count; ++k) {
+    const EditorQuestion &x = a.questions[k], &y = b.questions[k];
+    bool same = x.id == y.id && x.picture == y.picture && x.pictureBytes == y.pictureBytes;
+    for (int key = 0; same && key < kKeyCount; ++key) same = x.texts[key] == y.texts[key];
+    if (!same) return static_cast<int>(k);
+  }
+  return a.questions.size() != b.questions.size() ? static_cast<int>(count) : otherwise;
 }

@@ -47,3 +47,8 @@ bool Undo(EditHistory& history, EditorQuiz& quiz);
 
 // Does again the last step undone; false when there is none.
 bool Redo(EditHistory& history, EditorQuiz& quiz);
+
+// The first question where `a` and `b` differ (another question, picture or
+// text at that place; the first one past the shorter list), or `otherwise`
+// when their questions are the same: the question to show after an undo.
+int ChangedQuestion(const EditorQuiz& a, const EditorQuiz& b, int otherwise);

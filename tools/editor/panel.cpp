@@ -340,6 +340,7 @@ int ChosenValue(int id) {
 }
 
 void OnChoiceChanged(const FieldControl& control) {
+  RememberEdit();
   ChooseNumber(editorQuiz, control.key, ChosenValue(control.id));
   EnableQuestionControls();
   MarkChanged();
@@ -356,6 +357,7 @@ void ShowOptions() {
 }
 
 void OnOptionClicked(const FieldControl& control) {
+  RememberEdit();
   ChooseOption(editorQuiz, control.key, IsDlgButtonChecked(panelWindow, control.id) == BST_CHECKED);
   MarkChanged();
 }
@@ -379,6 +381,7 @@ void AskForColour() {
   choice.lpCustColors = customColours;
   choice.Flags = CC_RGBINIT | CC_FULLOPEN;
   if (!ChooseColorW(&choice)) return;
+  RememberEdit();
   ChooseColour(editorQuiz, GetRValue(choice.rgbResult), GetGValue(choice.rgbResult), GetBValue(choice.rgbResult));
   ShowColour();
   MarkChanged();
@@ -416,6 +419,7 @@ LRESULT OnDrawPreview(const DRAWITEMSTRUCT* item) {
 void OnTextChanged(const FieldControl& control) {
   const std::string text = ControlText(control.id);
   const Section section = kFields[control.key].section;
+  RememberTyping(control.key);
   if (section == kCodes) {
     if (currentCode < 0) return;
     editorQuiz.codes[currentCode] = text;
@@ -524,7 +528,10 @@ INT_PTR CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lPara
       return TRUE;
     case WM_CTLCOLORSTATIC: return OnStaticColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_DRAWITEM: return OnDrawPreview(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    case WM_TIMER: RunChecks(); return TRUE;  // the pause after an edit is over
+    case WM_TIMER:  // the pause after an edit is over
+      EndTypingStep();
+      RunChecks();
+      return TRUE;
     case WM_APP_CHECKED: OnChecked(*std::unique_ptr<CheckResult>(reinterpret_cast<CheckResult*>(lParam))); return TRUE;
     case WM_APP_PICTURE: OnPictureDecoded(reinterpret_cast<PictureResult*>(lParam)); return TRUE;
     case WM_DESTROY: OnPanelDestroy(); return FALSE;
@@ -570,6 +577,11 @@ SIZE PanelMinimumSize() {
 }
 
 void ShowQuiz() {
+  ForgetEdits();
+  ShowEditedQuiz(0);
+}
+
+void ShowEditedQuiz(int question) {
   for (const FieldControl& control : kFieldControls) {
     if (kFields[control.key].section == kHeader && control.kind == kEditControl) {
       SetControlText(control.id, editorQuiz.texts[control.key]);
@@ -582,7 +594,8 @@ void ShowQuiz() {
   currentQuestion = -1;
   currentCode = -1;
   RefreshQuestions();
-  SelectQuestion(editorQuiz.questions.empty() ? -1 : 0);
+  const int count = static_cast<int>(editorQuiz.questions.size());
+  SelectQuestion(count == 0 ? -1 : question < 0 ? 0 : question < count ? question : count - 1);
   ShowCurrentQuestion();
   OnCodeChosen();
   RefreshHeaderPreview();
@@ -637,6 +650,7 @@ void RedrawQuestion(int question) {
 void MoveChosenQuestion(int step) {
   const int from = currentQuestion, to = currentQuestion + step;
   if (from < 0 || to < 0 || to >= static_cast<int>(editorQuiz.questions.size())) return;
+  RememberEdit();
   MoveQuestion(editorQuiz, from, to);
   currentQuestion = to;  // the same question, at its new place
   SelectItem(IDC_QUESTIONS, to);
@@ -659,6 +673,7 @@ void RemoveChosenQuestion() {
     return;
   }
   const int removed = currentQuestion;
+  RememberEdit();
   RemoveQuestion(editorQuiz, removed);
   currentQuestion = -1;
   RefreshQuestions();

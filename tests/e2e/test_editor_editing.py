@@ -1,0 +1,81 @@
+"""Editing in the quiz editor with the usual gestures: Ctrl+Z and Ctrl+Y
+through every edit, a question duplicated; the real quiz-editor.exe under
+Wine driven with real keys and clicks."""
+import time
+import unittest
+
+from test_editor import IDC_ANSWER, IDC_QUESTIONS, IDYES, EditorTest
+
+
+class UndoAndRedo(EditorTest):
+    def answers(self):
+        return [r[0] for r in self.rows(IDC_QUESTIONS, (3,))]
+
+    def pause(self):
+        time.sleep(0.8)  # longer than the pause that ends a typing step
+
+    def test_every_edit_is_undone_and_done_again_in_order(self):
+        self.start_editor()
+        self.drop(self.pictures / "Soleil.jpg", self.pictures / "grenouille.png", self.pictures / "Éléphant_gris.jpg")
+        self.wait_problems("0 erreur, 3 avertissements")
+        added = ["SOLEIL", "GRENOUILLE", "ELEPHANT GRIS"]
+        self.click_cell(IDC_QUESTIONS, 0)
+        self.keys("ctrl+Down")
+        moved = ["GRENOUILLE", "SOLEIL", "ELEPHANT GRIS"]
+        self.assertEqual(moved, self.answers())
+        self.click_cell(IDC_QUESTIONS, 0)
+        self.keys("Delete")
+        self.click_button(self.dialog("Supprimer une question"), IDYES)
+        self.no_dialog()
+        removed = ["SOLEIL", "ELEPHANT GRIS"]
+        self.assertEqual(removed, self.answers())
+        # Typing: the keys up to a pause are one step; another pause, another step.
+        self.click_cell(IDC_QUESTIONS, 1)
+        self.keys("alt+r", "End")
+        self.type(" ET")
+        self.pause()
+        self.type(" NOIR")
+        self.pause()
+        typed = ["SOLEIL", "ELEPHANT GRIS ET NOIR"]
+        self.assertEqual(typed, self.answers())
+        # Ctrl+Z with the focus in the answer: the quiz's steps, not the field's own undo.
+        states = [[], added, moved, removed, ["SOLEIL", "ELEPHANT GRIS ET"], typed]
+        for k in range(len(states) - 1, 0, -1):
+            self.keys("ctrl+z")
+            self.assertEqual(states[k - 1], self.answers(), f"undone to step {k - 1}")
+            if k == len(states) - 1:
+                self.assertEqual(self.controls[IDC_ANSWER].handle, self.probe.focus())
+        # With no question left the answer is disabled: the focus goes to the list.
+        self.assertEqual(self.controls[IDC_QUESTIONS].handle, self.probe.focus())
+        for k in range(1, len(states)):
+            self.keys("ctrl+y")
+            self.assertEqual(states[k], self.answers(), f"done again to step {k}")
+        self.assertEqual("ELEPHANT GRIS ET NOIR", self.text_of(IDC_ANSWER))
+        self.wait_problems("0 erreur, 2 avertissements")  # the checks follow the quiz put back
+        # After an undo, a new edit forgets the steps undone.
+        self.keys("ctrl+z", "ctrl+z")
+        self.assertEqual(removed, self.answers())
+        self.keys("alt+r", "End")
+        self.type("!")
+        self.keys("ctrl+y")
+        self.assertEqual(["SOLEIL", "ELEPHANT GRIS!"], self.answers())
+
+    def test_a_duplicated_question_comes_right_after_and_is_undone(self):
+        self.start_editor()
+        self.drop(self.pictures / "Soleil.jpg", self.pictures / "grenouille.png")
+        self.wait_problems("0 erreur, 2 avertissements")
+        self.click_cell(IDC_QUESTIONS, 0)
+        self.keys("ctrl+d")
+        self.assertEqual([["Soleil.jpg", "SOLEIL"], ["Soleil.jpg", "SOLEIL"], ["grenouille.png", "GRENOUILLE"]],
+                         self.rows(IDC_QUESTIONS, (2, 3)))
+        self.assertEqual(1, self.selected(IDC_QUESTIONS))
+        self.wait_problems("0 erreur, 3 avertissements")  # a score more, its code empty
+        self.keys("alt+r")
+        self.type("LUNE")
+        self.assertEqual(["SOLEIL", "LUNE", "GRENOUILLE"], self.answers())
+        self.keys("ctrl+z", "ctrl+z")
+        self.assertEqual(["SOLEIL", "GRENOUILLE"], self.answers())
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -4,7 +4,7 @@ Wine driven with real keys and clicks."""
 import time
 import unittest
 
-from test_editor import IDC_ANSWER, IDC_QUESTIONS, IDYES, EditorTest
+from test_editor import IDC_ANSWER, IDC_CODE, IDC_CODES, IDC_QUESTIONS, IDYES, NO_PROBLEM, EditorTest
 
 
 class UndoAndRedo(EditorTest):
@@ -75,6 +75,39 @@ class UndoAndRedo(EditorTest):
         self.assertEqual(["SOLEIL", "LUNE", "GRENOUILLE"], self.answers())
         self.keys("ctrl+z", "ctrl+z")
         self.assertEqual(["SOLEIL", "GRENOUILLE"], self.answers())
+
+
+class CodesTable(EditorTest):
+    def codes(self):
+        return [r[0] for r in self.rows(IDC_CODES, (1,))]
+
+    def test_codes_are_typed_in_their_cells_enter_going_to_the_next_score(self):
+        self.start_editor()
+        self.drop(self.pictures / "Soleil.jpg", self.pictures / "grenouille.png", self.pictures / "Éléphant_gris.jpg")
+        self.wait_problems("0 erreur, 3 avertissements")
+        self.click_cell(IDC_CODES, 0, 1, repeat=2)
+        for code in ("LAPIN", "RENARD", "HIBOU"):
+            self.type(code)
+            self.keys("Return")
+        self.assertEqual(["LAPIN", "RENARD", "HIBOU"], self.codes())
+        self.wait_problems(NO_PROBLEM)
+        self.assertEqual(2, self.selected(IDC_CODES))
+        self.assertEqual("HIBOU", self.text_of(IDC_CODE))
+        self.assertEqual(self.controls[IDC_CODES].handle, self.probe.focus())  # past the last score: the table
+        # Escape leaves the code as it was; Enter on the table opens its cell, F2 too.
+        self.keys("Up", "Return")
+        self.type("PAS CELUI-CI")
+        self.keys("Escape")
+        self.assertEqual(["LAPIN", "RENARD", "HIBOU"], self.codes())
+        self.keys("Up", "F2")
+        self.type("CHAT")
+        self.click_cell(IDC_QUESTIONS, 0)  # leaving the cell keeps what was typed
+        self.assertEqual(["CHAT", "RENARD", "HIBOU"], self.codes())
+        # Each cell is one step to undo.
+        self.keys("ctrl+z")
+        self.assertEqual(["LAPIN", "RENARD", "HIBOU"], self.codes())
+        self.keys("ctrl+z")
+        self.assertEqual(["LAPIN", "RENARD", ""], self.codes())
 
 
 if __name__ == "__main__":

@@ -64,6 +64,9 @@ void UndoEdit();
 void RedoEdit();
 void DuplicateChosenQuestion();
 
+// code_cell.cpp: a code typed in its cell of the codes table.
+void EditCodeInPlace(int code);
+
 // problems.cpp: the builder's checks on the quiz in memory.
 void ScheduleChecks();  // the checks run once the author pauses
 void RunChecks();       // asks the background work for them; "vérification" until they come

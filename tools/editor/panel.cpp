@@ -439,7 +439,7 @@ void OnEnter() {
   const int focus = GetDlgCtrlID(GetFocus());
   if (focus == IDC_PROBLEMS && SelectedItem(IDC_PROBLEMS) >= 0) GoToProblem(SelectedItem(IDC_PROBLEMS));
   if (focus == IDC_QUESTIONS && currentQuestion >= 0) FocusControl(IDC_ANSWER);
-  if (focus == IDC_CODES && currentCode >= 0) FocusControl(IDC_CODE);
+  if (focus == IDC_CODES && currentCode >= 0) EditCodeInPlace(currentCode);
 }
 
 void OnPanelCommand(int id, int code) {
@@ -476,10 +476,13 @@ LRESULT OnPanelNotify(NMHDR* header) {
       return 0;
     case LVN_KEYDOWN:
       if (questions && reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == VK_DELETE) RunEditorCommand(IDM_REMOVE);
+      if (header->idFrom == IDC_CODES && reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == VK_F2) {
+        EditCodeInPlace(currentCode);
+      }
       return 0;
     case NM_DBLCLK:
       if (questions && currentQuestion >= 0) FocusControl(IDC_ANSWER);
-      if (header->idFrom == IDC_CODES && currentCode >= 0) FocusControl(IDC_CODE);
+      if (header->idFrom == IDC_CODES && currentCode >= 0) EditCodeInPlace(currentCode);
       return 0;
     default: return 0;
   }

@@ -4,6 +4,8 @@ Wine driven with real keys and clicks."""
 import time
 import unittest
 
+from harness import xdotool
+
 from test_editor import IDC_ANSWER, IDC_CODE, IDC_CODES, IDC_QUESTIONS, IDYES, NO_PROBLEM, EditorTest
 
 
@@ -75,6 +77,32 @@ class UndoAndRedo(EditorTest):
         self.assertEqual(["SOLEIL", "LUNE", "GRENOUILLE"], self.answers())
         self.keys("ctrl+z", "ctrl+z")
         self.assertEqual(["SOLEIL", "GRENOUILLE"], self.answers())
+
+
+class DraggingQuestions(EditorTest):
+    def drag(self, from_row, to_row):
+        start = self.cell(IDC_QUESTIONS, from_row, 2)[1]
+        end = self.cell(IDC_QUESTIONS, to_row, 2)[1]
+        xdotool("mousemove", *start, "mousedown", 1)
+        for k in range(1, 9):  # past the drag's threshold, then row by row
+            xdotool("mousemove", start[0], start[1] + (end[1] - start[1]) * k // 8)
+            time.sleep(0.05)
+        xdotool("mouseup", 1)
+        time.sleep(0.3)
+
+    def test_a_row_dragged_moves_its_question_there(self):
+        self.start_editor()
+        self.drop(self.pictures / "Soleil.jpg", self.pictures / "grenouille.png", self.pictures / "Éléphant_gris.jpg")
+        self.wait_problems("0 erreur, 3 avertissements")
+        answers = lambda: [r[0] for r in self.rows(IDC_QUESTIONS, (3,))]
+        self.drag(0, 2)
+        self.assertEqual(["GRENOUILLE", "ELEPHANT GRIS", "SOLEIL"], answers())
+        self.assertEqual(2, self.selected(IDC_QUESTIONS))
+        self.assertEqual("SOLEIL", self.text_of(IDC_ANSWER))
+        self.drag(2, 1)
+        self.assertEqual(["GRENOUILLE", "SOLEIL", "ELEPHANT GRIS"], answers())
+        self.keys("ctrl+z")  # one step a drag
+        self.assertEqual(["GRENOUILLE", "ELEPHANT GRIS", "SOLEIL"], answers())
 
 
 class CodesTable(EditorTest):

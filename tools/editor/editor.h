@@ -67,6 +67,10 @@ void DuplicateChosenQuestion();
 // code_cell.cpp: a code typed in its cell of the codes table.
 void EditCodeInPlace(int code);
 
+// question_drag.cpp: a question dragged to another row.
+void BeginQuestionDrag(int question);
+bool OnQuestionDrag(UINT message, LPARAM lParam);  // the panel's mouse while one is held
+
 // problems.cpp: the builder's checks on the quiz in memory.
 void ScheduleChecks();  // the checks run once the author pauses
 void RunChecks();       // asks the background work for them; "vérification" until they come

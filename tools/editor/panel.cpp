@@ -480,6 +480,9 @@ LRESULT OnPanelNotify(NMHDR* header) {
         EditCodeInPlace(currentCode);
       }
       return 0;
+    case LVN_BEGINDRAG:
+      if (questions) BeginQuestionDrag(reinterpret_cast<NMLISTVIEW*>(header)->iItem);
+      return 0;
     case NM_DBLCLK:
       if (questions && currentQuestion >= 0) FocusControl(IDC_ANSWER);
       if (header->idFrom == IDC_CODES && currentCode >= 0) EditCodeInPlace(currentCode);
@@ -523,6 +526,7 @@ void OnPanelDestroy() {
 }
 
 INT_PTR CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (OnQuestionDrag(message, lParam)) return TRUE;
   switch (message) {
     case WM_INITDIALOG: return OnPanelInit(panel);
     case WM_COMMAND: OnPanelCommand(LOWORD(wParam), HIWORD(wParam)); return TRUE;

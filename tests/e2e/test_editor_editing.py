@@ -4,9 +4,11 @@ Wine driven with real keys and clicks."""
 import time
 import unittest
 
-from harness import xdotool
+from harness import Window, xdotool
 
-from test_editor import IDC_ANSWER, IDC_CODE, IDC_CODES, IDC_QUESTIONS, IDYES, NO_PROBLEM, EditorTest
+from test_editor import IDC_ANSWER, IDC_CODE, IDC_CODES, IDC_QUESTIONS, IDOK, IDYES, NO_PROBLEM, WM_CLOSE, EditorTest
+
+MESSAGE_TEXT = 0xFFFF  # a message box's text
 
 
 class UndoAndRedo(EditorTest):
@@ -103,6 +105,34 @@ class DraggingQuestions(EditorTest):
         self.assertEqual(["GRENOUILLE", "SOLEIL", "ELEPHANT GRIS"], answers())
         self.keys("ctrl+z")  # one step a drag
         self.assertEqual(["GRENOUILLE", "ELEPHANT GRIS", "SOLEIL"], answers())
+
+
+class TryingADraft(EditorTest):
+    def players(self):
+        return [Window(line.split()[1:]) for line in self.probe.ask("windows-any", "WindowsApp")[0]]
+
+    def test_a_draft_is_played_and_an_unplayable_quiz_is_refused_in_the_editors_words(self):
+        self.start_editor()
+        # Nothing to play: refused, with what is missing named as the editor names it.
+        self.keys("F5")
+        message = self.dialog("Éditeur de quiz")
+        text = self.control_text(message, MESSAGE_TEXT)
+        self.assertTrue(text.startswith("Le quiz ne peut pas être essayé :\n\nQuiz : "), text)
+        self.assertNotIn("ligne", text)
+        self.assertNotIn("quiz.txt", text)
+        self.click_button(message, IDOK)
+        self.no_dialog()
+        # A question without an answer, codes not typed: played all the same.
+        self.drop(self.pictures / "Soleil.jpg", self.pictures / "grenouille.png")
+        self.click_cell(IDC_QUESTIONS, 1)
+        self.keys("alt+r", "BackSpace")
+        self.wait_problems("1 erreur")
+        self.keys("F5")
+        self.wait_until(lambda: self.players() or self.probe.windows("#32770"), "the trial")
+        self.assertEqual([], self.probe.windows("#32770"), "no message")
+        player = self.players()[0]
+        self.probe.post(player.handle, WM_CLOSE)
+        self.wait_until(lambda: not self.players(), "the trial's player to close")
 
 
 class CodesTable(EditorTest):

@@ -755,6 +755,37 @@ TEST(PictureQuestions, DuplicateIsACopyRightAfterWithItsOwnIdAndAScore) {
   EXPECT_EQ(static_cast<size_t>(kMaxQuestions), quiz.questions.size());
 }
 
+// ---- A draft tried ----
+
+std::string Errors(const Report& report) {
+  std::string all;
+  for (const Diagnostic& diagnostic : report.items) {
+    if (diagnostic.error) all += FormatDiagnostic(diagnostic) + "\n";
+  }
+  return all;
+}
+
+TEST(QuizToTry, PlaysQuestionsWithoutAnAnswerAndRefusesOnlyAnUnplayableQuiz) {
+  EditorQuiz quiz = TwoQuestions();
+  quiz.questions.push_back(Question("loup.jpg", ""));
+  quiz.questions.push_back(Question("ours.jpg", "  "));
+  quiz.codes = {"UN", "", ""};                       // a score's code left out, two empty
+  ASSERT_NE(0, Read(Composed(quiz)).report.errors);  // what "Créer le quiz" refuses
+  const EditorQuiz tried = QuizToTry(quiz);
+  const ReadBack read = Read(Composed(tried));
+  EXPECT_TRUE(read.ok);
+  EXPECT_EQ("", Errors(read.report)) << Composed(tried);
+  ASSERT_EQ(4, read.source->questionCount);
+  EXPECT_STREQ("CHIEN", read.source->questions[1].answer);
+  EXPECT_STREQ(kAnswerNotTyped, read.source->questions[2].answer);
+  EXPECT_STREQ(kAnswerNotTyped, read.source->questions[3].answer);
+  EXPECT_EQ("", quiz.questions[2].texts[kAnswer]);  // the author's quiz is left as it is
+
+  EditorQuiz none;
+  ClearEditorQuiz(none);
+  EXPECT_NE("", Errors(Read(Composed(QuizToTry(none))).report));  // nothing to play
+}
+
 // ---- Undo and redo ----
 
 std::vector<std::string> Answers(const EditorQuiz& quiz) {

@@ -80,6 +80,8 @@ void ShowChecking();  // a quiz just opened or made: no problem known yet
 void CreateProblemColumns(HWND list);
 LRESULT OnProblemsNotify(NMHDR* header);
 void GoToProblem(int index);
+// The errors of a report on `manifest`, a line each, named by their fields ("Question 5 : réponse : …").
+std::wstring ErrorsInEditorWords(const Report& report, const ComposedManifest& manifest);
 
 // pictures.cpp: decoding as the player does, thumbnails, adding pictures.
 struct PictureResult;

@@ -521,6 +521,15 @@ void RemoveQuestion(EditorQuiz& quiz, int question) {
   FitCodesToQuestions(quiz);
 }
 
+EditorQuiz QuizToTry(const EditorQuiz& quiz) {
+  EditorQuiz tried = quiz;
+  for (EditorQuestion& question : tried.questions) {
+    if (TrimBlanks(question.texts[kAnswer]).empty()) question.texts[kAnswer] = kAnswerNotTyped;
+  }
+  FitCodesToQuestions(tried);  // a score without a code reveals nothing
+  return tried;
+}
+
 ComposedManifest ComposeManifest(const EditorQuiz& quiz, const std::string& headerComment) {
   const Lines written = WrittenLines(quiz, headerComment);
   if (quiz.layout == nullptr) return Joined(written, "\n", false, true);

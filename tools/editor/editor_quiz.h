@@ -124,6 +124,16 @@ int DuplicateQuestion(EditorQuiz& quiz, int question);
 // past the last score.
 void RemoveQuestion(EditorQuiz& quiz, int question);
 
+// The answer "Essayer" gives a question that has none yet: a question
+// without an answer is played, and simply cannot be found.
+constexpr char kAnswerNotTyped[] = "?";
+
+// The quiz as "Essayer" plays a draft: each question without an answer is
+// given kAnswerNotTyped, each score without a code an empty one. What is left for the builder to refuse makes the
+// quiz unplayable: no question, a picture that cannot be read or decoded,
+// a text outside the player's characters.
+EditorQuiz QuizToTry(const EditorQuiz& quiz);
+
 // What a manifest that gives nothing would give, with no question.
 void ClearEditorQuiz(EditorQuiz& quiz);
 

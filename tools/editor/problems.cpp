@@ -77,6 +77,20 @@ Problem ProblemOf(const Diagnostic& diagnostic, const ComposedManifest& manifest
   return problem;
 }
 
+}  // namespace
+
+std::wstring ErrorsInEditorWords(const Report& report, const ComposedManifest& manifest) {
+  std::wstring text;
+  for (const Diagnostic& diagnostic : report.items) {
+    if (!diagnostic.error) continue;
+    const Problem problem = ProblemOf(diagnostic, manifest);
+    text += problem.place + L" : " + problem.text + L"\n";
+  }
+  return text;
+}
+
+namespace {
+
 void ShowSummary(const Report& report) {
   std::string summary;
   if (report.errors == 0 && report.warnings == 0) {

@@ -4,11 +4,12 @@ Wine driven with real keys and clicks."""
 import time
 import unittest
 
-from harness import Window, xdotool
+from harness import Window, screenshot, xdotool
 
-from test_editor import IDC_ANSWER, IDC_CODE, IDC_CODES, IDC_QUESTIONS, IDOK, IDYES, NO_PROBLEM, WM_CLOSE, EditorTest
+from test_editor import IDC_ANSWER, IDC_CODE, IDC_CODES, IDC_PROBLEMS, IDC_QUESTIONS, IDOK, IDYES, NO_PROBLEM, WM_CLOSE, EditorTest
 
 MESSAGE_TEXT = 0xFFFF  # a message box's text
+LVM_GETTOPINDEX = 0x1027
 
 
 class UndoAndRedo(EditorTest):
@@ -133,6 +134,33 @@ class TryingADraft(EditorTest):
         player = self.players()[0]
         self.probe.post(player.handle, WM_CLOSE)
         self.wait_until(lambda: not self.players(), "the trial's player to close")
+
+
+class ProblemsList(EditorTest):
+    def red_pixels(self, shot, row):
+        """The pixels of the problem's text (its third cell) drawn in a red."""
+        _, (left, top, right, bottom) = self.cell_box(IDC_PROBLEMS, row, 2)
+        pixels = [shot.pixel(x, y) for x in range(left, min(right, left + 300)) for y in range(top, bottom)]
+        return sum(1 for r, g, b in pixels if r > 140 and g < 80 and b < 80)
+
+    def test_an_error_is_red_and_in_sight_above_the_warnings(self):
+        self.start_editor()
+        pictures = [self.pictures / name for name in ("Soleil.jpg", "grenouille.png", "Éléphant_gris.jpg")]
+        self.drop(*(pictures * 4))
+        self.wait_problems("0 erreur, 12 avertissements")  # the twelve empty codes
+        self.click_cell(IDC_PROBLEMS, 0, 2)
+        self.keys("End")  # the list scrolled to its last warning
+        self.assertGreater(self.probe.send(self.controls[IDC_PROBLEMS].handle, LVM_GETTOPINDEX), 0)
+        self.click_cell(IDC_QUESTIONS, 1)
+        self.keys("alt+r", "BackSpace")
+        self.wait_problems("1 erreur, 12 avertissements")
+        self.assertEqual(0, self.probe.send(self.controls[IDC_PROBLEMS].handle, LVM_GETTOPINDEX))
+        self.assertEqual("erreur", self.cell(IDC_PROBLEMS, 0, 0)[0])
+        self.click_cell(IDC_QUESTIONS, 0)  # no problem row chosen: each drawn in its own colour
+        time.sleep(0.5)
+        shot = screenshot()
+        self.assertGreater(self.red_pixels(shot, 0), 20)
+        self.assertEqual(0, self.red_pixels(shot, 1))
 
 
 class CodesTable(EditorTest):

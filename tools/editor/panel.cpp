@@ -188,7 +188,7 @@ void SetUpLists() {
   AddListColumn(codes, 0, L"Score", X(80));
   AddListColumn(codes, 1, L"Code", X(kColumnA - 90));
   HWND problems = Control(IDC_PROBLEMS);
-  ListView_SetExtendedListViewStyle(problems, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  ListView_SetExtendedListViewStyle(problems, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP);
   CreateProblemColumns(problems);
 }
 

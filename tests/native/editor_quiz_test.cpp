@@ -22,6 +22,7 @@
 #include "tools/builder/code_page.h"
 #include "tools/builder/manifest.h"
 #include "tools/builder/quiz_fields.h"
+#include "tools/editor/edit_history.h"
 #include "tools/editor/field_controls.h"
 
 namespace {
@@ -723,6 +724,186 @@ TEST(PictureQuestions, RemovedQuestionTakesOnlyAnEmptyCodeWithIt) {
   EXPECT_EQ((std::vector<std::string>{"UN", "DEUX"}), quiz.codes);  // typed: kept, past the last score
   ASSERT_EQ(1u, quiz.questions.size());
   EXPECT_EQ("CHIEN", quiz.questions[0].texts[kAnswer]);
+}
+
+TEST(PictureQuestions, DuplicateIsACopyRightAfterWithItsOwnIdAndAScore) {
+  EditorQuiz quiz = Opened(
+      "titre : Les animaux\n\n# le chat\n[question]\nimage : chat.jpg\nreponse : CHAT\n"
+      "\n[question]\nimage : chien.jpg\nreponse : CHIEN\n\n[codes]\ncode : UN\ncode : DEUX\n");
+  ASSERT_EQ(2u, quiz.questions.size());
+  quiz.questions[0].pictureBytes = PictureOf("chat");
+  EXPECT_EQ(1, DuplicateQuestion(quiz, 0));
+  ASSERT_EQ(3u, quiz.questions.size());
+  const EditorQuestion &original = quiz.questions[0], &copy = quiz.questions[1];
+  EXPECT_NE(original.id, copy.id);
+  EXPECT_EQ("chat.jpg", copy.picture);  // the same bytes keep the same name
+  EXPECT_EQ(original.pictureBytes, copy.pictureBytes);
+  EXPECT_EQ("CHAT", copy.texts[kAnswer]);
+  EXPECT_EQ("CHIEN", quiz.questions[2].texts[kAnswer]);
+  EXPECT_EQ((std::vector<std::string>{"UN", "DEUX", ""}), quiz.codes);
+  // The author's comment stays once, before the original.
+  const std::string text = Composed(quiz);
+  EXPECT_EQ(1, std::count(text.begin(), text.end(), '#')) << text;
+  const ReadBack read = Read(text);
+  ASSERT_EQ(3, read.source->questionCount) << text;
+  EXPECT_STREQ("CHAT", read.source->questions[1].answer);
+  EXPECT_EQ("chat.jpg", read.source->questions[1].picture);
+
+  EXPECT_EQ(-1, DuplicateQuestion(quiz, 3));
+  quiz.questions.resize(kMaxQuestions, Question("x.jpg", "X"));
+  EXPECT_EQ(-1, DuplicateQuestion(quiz, 0));  // no room
+  EXPECT_EQ(static_cast<size_t>(kMaxQuestions), quiz.questions.size());
+}
+
+// ---- A draft tried ----
+
+std::string Errors(const Report& report) {
+  std::string all;
+  for (const Diagnostic& diagnostic : report.items) {
+    if (diagnostic.error) all += FormatDiagnostic(diagnostic) + "\n";
+  }
+  return all;
+}
+
+TEST(QuizToTry, PlaysQuestionsWithoutAnAnswerAndRefusesOnlyAnUnplayableQuiz) {
+  EditorQuiz quiz = TwoQuestions();
+  quiz.questions.push_back(Question("loup.jpg", ""));
+  quiz.questions.push_back(Question("ours.jpg", "  "));
+  quiz.codes = {"UN", "", ""};                       // a score's code left out, two empty
+  ASSERT_NE(0, Read(Composed(quiz)).report.errors);  // what "Créer le quiz" refuses
+  const EditorQuiz tried = QuizToTry(quiz);
+  const ReadBack read = Read(Composed(tried));
+  EXPECT_TRUE(read.ok);
+  EXPECT_EQ("", Errors(read.report)) << Composed(tried);
+  ASSERT_EQ(4, read.source->questionCount);
+  EXPECT_STREQ("CHIEN", read.source->questions[1].answer);
+  EXPECT_STREQ(kAnswerNotTyped, read.source->questions[2].answer);
+  EXPECT_STREQ(kAnswerNotTyped, read.source->questions[3].answer);
+  EXPECT_EQ("", quiz.questions[2].texts[kAnswer]);  // the author's quiz is left as it is
+
+  EditorQuiz none;
+  ClearEditorQuiz(none);
+  EXPECT_NE("", Errors(Read(Composed(QuizToTry(none))).report));  // nothing to play
+}
+
+// ---- Undo and redo ----
+
+std::vector<std::string> Answers(const EditorQuiz& quiz) {
+  std::vector<std::string> answers;
+  for (const EditorQuestion& question : quiz.questions) answers.push_back(question.texts[kAnswer]);
+  return answers;
+}
+
+// Types `text` in question `question`'s answer, a key at a time, as the
+// window does: the state before each key is offered to the history.
+void TypeAnswer(EditHistory& history, EditorQuiz& quiz, int question, const std::string& text) {
+  TypingPlace place;
+  place.key = kAnswer;
+  place.question = quiz.questions[question].id;
+  for (char c : text) {
+    BeginTyping(history, quiz, place);
+    quiz.questions[question].texts[kAnswer] += c;
+  }
+}
+
+TEST(EditHistory, UndoesAndRedoesEveryKindOfEditInOrder) {
+  EditorQuiz quiz = TwoQuestions();
+  const std::string before = Composed(quiz);
+  EditHistory history;
+  std::vector<std::string> states{before};
+  BeginStep(history, quiz);
+  AddPictureQuestion(quiz, "loup.jpg", PictureOf("loup"));
+  states.push_back(Composed(quiz));
+  BeginStep(history, quiz);
+  MoveQuestion(quiz, 0, 2);
+  states.push_back(Composed(quiz));
+  BeginStep(history, quiz);
+  RemoveQuestion(quiz, 1);
+  states.push_back(Composed(quiz));
+  BeginStep(history, quiz);
+  DuplicateQuestion(quiz, 0);
+  states.push_back(Composed(quiz));
+  BeginStep(history, quiz);
+  ChooseOption(quiz, kIgnoreAccents, true);
+  states.push_back(Composed(quiz));
+  TypeAnswer(history, quiz, 0, "X");
+  states.push_back(Composed(quiz));
+
+  for (size_t k = states.size() - 1; k > 0; --k) {
+    ASSERT_TRUE(Undo(history, quiz));
+    EXPECT_EQ(states[k - 1], Composed(quiz)) << "undo to state " << k - 1;
+  }
+  EXPECT_FALSE(Undo(history, quiz));
+  EXPECT_EQ(before, Composed(quiz));
+  for (size_t k = 1; k < states.size(); ++k) {
+    ASSERT_TRUE(Redo(history, quiz));
+    EXPECT_EQ(states[k], Composed(quiz)) << "redo to state " << k;
+  }
+  EXPECT_FALSE(Redo(history, quiz));
+}
+
+TEST(EditHistory, TypingInOneFieldIsOneStepUntilAPauseOrAnotherField) {
+  EditorQuiz quiz = TwoQuestions();
+  EditHistory history;
+  TypeAnswer(history, quiz, 0, "S");
+  TypeAnswer(history, quiz, 0, "ON");  // the same field, no pause: the same step
+  EndTyping(history);
+  TypeAnswer(history, quiz, 0, "S");  // after the pause: a step of its own
+  TypeAnswer(history, quiz, 1, "S");  // another question's answer: another step
+  EXPECT_EQ((std::vector<std::string>{"CHATSONS", "CHIENS"}), Answers(quiz));
+  ASSERT_TRUE(Undo(history, quiz));
+  EXPECT_EQ((std::vector<std::string>{"CHATSONS", "CHIEN"}), Answers(quiz));
+  ASSERT_TRUE(Undo(history, quiz));
+  EXPECT_EQ((std::vector<std::string>{"CHATSON", "CHIEN"}), Answers(quiz));
+  ASSERT_TRUE(Undo(history, quiz));
+  EXPECT_EQ((std::vector<std::string>{"CHAT", "CHIEN"}), Answers(quiz));
+  EXPECT_FALSE(Undo(history, quiz));
+  // Typing again after an undo goes on from there and forgets what was undone.
+  ASSERT_TRUE(Redo(history, quiz));
+  TypeAnswer(history, quiz, 0, "!");
+  EXPECT_FALSE(Redo(history, quiz));
+  ASSERT_TRUE(Undo(history, quiz));
+  EXPECT_EQ((std::vector<std::string>{"CHATSON", "CHIEN"}), Answers(quiz));
+}
+
+TEST(EditHistory, ShowsTheFirstQuestionAStepChanged) {
+  const EditorQuiz two = TwoQuestions();
+  EditorQuiz typed = two, moved = two, removed = two;
+  typed.questions[1].texts[kHint] = "aboie";
+  MoveQuestion(moved, 0, 1);
+  RemoveQuestion(removed, 1);
+  EXPECT_EQ(1, ChangedQuestion(two, typed, 0));
+  EXPECT_EQ(0, ChangedQuestion(moved, two, 1));
+  EXPECT_EQ(1, ChangedQuestion(removed, two, 0));  // the question put back
+  EXPECT_EQ(1, ChangedQuestion(two, two, 1));      // a header's edit: the question shown stays
+}
+
+TEST(EditHistory, KeepsTheLastStepsAndTheThumbnailsMadeSince) {
+  EditorQuiz quiz = TwoQuestions();
+  quiz.questions[0].pictureBytes = PictureOf("chat");
+  quiz.questions[0].thumbnail = -3;  // asked for, not made yet
+  quiz.questions[1].pictureBytes = PictureOf("chien");
+  quiz.questions[1].thumbnail = -3;
+  EditHistory history;
+  for (int k = 0; k < kMaxUndoSteps + 5; ++k) {
+    BeginStep(history, quiz);
+    quiz.texts[kTitle] = std::to_string(k);
+  }
+  quiz.questions[0].thumbnail = 4;  // made meanwhile
+  int undone = 0;
+  while (Undo(history, quiz)) ++undone;
+  EXPECT_EQ(kMaxUndoSteps, undone);
+  EXPECT_EQ("4", quiz.texts[kTitle]);
+  EXPECT_EQ(4, quiz.questions[0].thumbnail);
+  EXPECT_EQ(kThumbnailNotMade, quiz.questions[1].thumbnail);  // never made: asked for again
+  BeginStep(history, quiz);
+  ReplacePicture(quiz, 0, "loup.jpg", PictureOf("loup"));
+  quiz.questions[0].thumbnail = 9;  // the new picture's
+  ASSERT_TRUE(Undo(history, quiz));
+  EXPECT_EQ("chat.jpg", quiz.questions[0].picture);
+  EXPECT_EQ(4, quiz.questions[0].thumbnail);
+  ASSERT_TRUE(Redo(history, quiz));
+  EXPECT_EQ(9, quiz.questions[0].thumbnail);
 }
 
 // ---- The description of each field ----

@@ -52,7 +52,24 @@ void AddListColumn(HWND list, int index, const wchar_t* title, int width);
 void GiveListText(NMLVDISPINFOW* info, const std::wstring& text);  // a virtual list's text, copied at once
 void RedrawQuestion(int question);                                 // its row, once its thumbnail is made
 void MoveChosenQuestion(int step);
-void RemoveChosenQuestion();  // once the author says yes
+void RemoveChosenQuestion();        // once the author says yes
+void ShowEditedQuiz(int question);  // every field and list from editorQuiz again, `question` (kept in range) shown
+
+// undo.cpp: Ctrl+Z and Ctrl+Y through the edits since the quiz was made or opened.
+void ForgetEdits();            // a quiz made or opened
+void RememberEdit();           // before an edit: the quiz as it is becomes a step to undo
+void RememberTyping(Key key);  // before a key typed in a field of the current question or code
+void EndTypingStep();          // the pause after typing
+void UndoEdit();
+void RedoEdit();
+void DuplicateChosenQuestion();
+
+// code_cell.cpp: a code typed in its cell of the codes table.
+void EditCodeInPlace(int code);
+
+// question_drag.cpp: a question dragged to another row.
+void BeginQuestionDrag(int question);
+bool OnQuestionDrag(UINT message, LPARAM lParam);  // the panel's mouse while one is held
 
 // problems.cpp: the builder's checks on the quiz in memory.
 void ScheduleChecks();  // the checks run once the author pauses
@@ -63,6 +80,8 @@ void ShowChecking();  // a quiz just opened or made: no problem known yet
 void CreateProblemColumns(HWND list);
 LRESULT OnProblemsNotify(NMHDR* header);
 void GoToProblem(int index);
+// The errors of a report on `manifest`, a line each, named by their fields ("Question 5 : réponse : …").
+std::wstring ErrorsInEditorWords(const Report& report, const ComposedManifest& manifest);
 
 // pictures.cpp: decoding as the player does, thumbnails, adding pictures.
 struct PictureResult;

@@ -26,6 +26,9 @@
 #define IDM_MOVE_DOWN 1013
 #define IDM_REMOVE 1014
 #define IDM_BUILD_PAGE 1015
+#define IDM_UNDO 1350
+#define IDM_REDO 1351
+#define IDM_DUPLICATE 1352
 
 // The quiz's fields.
 #define IDC_TITLE 2001

@@ -504,10 +504,30 @@ void MoveQuestion(EditorQuiz& quiz, int from, int to) {
   std::swap(quiz.questions[from], quiz.questions[to]);
 }
 
+int DuplicateQuestion(EditorQuiz& quiz, int question) {
+  const int count = static_cast<int>(quiz.questions.size());
+  if (question < 0 || question >= count || count >= kMaxQuestions) return -1;
+  EditorQuestion copy = quiz.questions[question];
+  copy.id = NewQuestionId();
+  copy.block = nullptr;
+  quiz.questions.insert(quiz.questions.begin() + question + 1, copy);
+  FitCodesToQuestions(quiz);
+  return question + 1;
+}
+
 void RemoveQuestion(EditorQuiz& quiz, int question) {
   if (question < 0 || question >= static_cast<int>(quiz.questions.size())) return;
   quiz.questions.erase(quiz.questions.begin() + question);
   FitCodesToQuestions(quiz);
+}
+
+EditorQuiz QuizToTry(const EditorQuiz& quiz) {
+  EditorQuiz tried = quiz;
+  for (EditorQuestion& question : tried.questions) {
+    if (TrimBlanks(question.texts[kAnswer]).empty()) question.texts[kAnswer] = kAnswerNotTyped;
+  }
+  FitCodesToQuestions(tried);  // a score without a code reveals nothing
+  return tried;
 }
 
 ComposedManifest ComposeManifest(const EditorQuiz& quiz, const std::string& headerComment) {

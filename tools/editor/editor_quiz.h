@@ -114,9 +114,25 @@ void ReplacePicture(EditorQuiz& quiz, int question, const std::string& name, con
 // Moves a question to another place, its section of the manifest with it.
 void MoveQuestion(EditorQuiz& quiz, int from, int to);
 
+// A copy of a question right after it: the same picture and texts, its
+// own id, its section written as the writer writes it (the author's
+// comments stay with the original), a code for the new score. Returns the
+// copy's index, or -1 when the quiz has no room for it.
+int DuplicateQuestion(EditorQuiz& quiz, int question);
+
 // Removes a question, with its section of the manifest, and the empty codes
 // past the last score.
 void RemoveQuestion(EditorQuiz& quiz, int question);
+
+// The answer "Essayer" gives a question that has none yet: a question
+// without an answer is played, and simply cannot be found.
+constexpr char kAnswerNotTyped[] = "?";
+
+// The quiz as "Essayer" plays a draft: each question without an answer is
+// given kAnswerNotTyped, each score without a code an empty one. What is left for the builder to refuse makes the
+// quiz unplayable: no question, a picture that cannot be read or decoded,
+// a text outside the player's characters.
+EditorQuiz QuizToTry(const EditorQuiz& quiz);
 
 // What a manifest that gives nothing would give, with no question.
 void ClearEditorQuiz(EditorQuiz& quiz);

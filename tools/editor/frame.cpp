@@ -177,6 +177,9 @@ void RunEditorCommand(int command) {
     case IDM_MOVE_UP: MoveChosenQuestion(-1); break;
     case IDM_MOVE_DOWN: MoveChosenQuestion(1); break;
     case IDM_REMOVE: RemoveChosenQuestion(); break;
+    case IDM_UNDO: UndoEdit(); break;
+    case IDM_REDO: RedoEdit(); break;
+    case IDM_DUPLICATE: DuplicateChosenQuestion(); break;
     case IDM_ABOUT: ShowAbout(); break;
     default: break;
   }

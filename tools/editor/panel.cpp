@@ -188,7 +188,7 @@ void SetUpLists() {
   AddListColumn(codes, 0, L"Score", X(80));
   AddListColumn(codes, 1, L"Code", X(kColumnA - 90));
   HWND problems = Control(IDC_PROBLEMS);
-  ListView_SetExtendedListViewStyle(problems, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  ListView_SetExtendedListViewStyle(problems, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP);
   CreateProblemColumns(problems);
 }
 
@@ -340,6 +340,7 @@ int ChosenValue(int id) {
 }
 
 void OnChoiceChanged(const FieldControl& control) {
+  RememberEdit();
   ChooseNumber(editorQuiz, control.key, ChosenValue(control.id));
   EnableQuestionControls();
   MarkChanged();
@@ -356,6 +357,7 @@ void ShowOptions() {
 }
 
 void OnOptionClicked(const FieldControl& control) {
+  RememberEdit();
   ChooseOption(editorQuiz, control.key, IsDlgButtonChecked(panelWindow, control.id) == BST_CHECKED);
   MarkChanged();
 }
@@ -379,6 +381,7 @@ void AskForColour() {
   choice.lpCustColors = customColours;
   choice.Flags = CC_RGBINIT | CC_FULLOPEN;
   if (!ChooseColorW(&choice)) return;
+  RememberEdit();
   ChooseColour(editorQuiz, GetRValue(choice.rgbResult), GetGValue(choice.rgbResult), GetBValue(choice.rgbResult));
   ShowColour();
   MarkChanged();
@@ -416,6 +419,7 @@ LRESULT OnDrawPreview(const DRAWITEMSTRUCT* item) {
 void OnTextChanged(const FieldControl& control) {
   const std::string text = ControlText(control.id);
   const Section section = kFields[control.key].section;
+  RememberTyping(control.key);
   if (section == kCodes) {
     if (currentCode < 0) return;
     editorQuiz.codes[currentCode] = text;
@@ -435,7 +439,7 @@ void OnEnter() {
   const int focus = GetDlgCtrlID(GetFocus());
   if (focus == IDC_PROBLEMS && SelectedItem(IDC_PROBLEMS) >= 0) GoToProblem(SelectedItem(IDC_PROBLEMS));
   if (focus == IDC_QUESTIONS && currentQuestion >= 0) FocusControl(IDC_ANSWER);
-  if (focus == IDC_CODES && currentCode >= 0) FocusControl(IDC_CODE);
+  if (focus == IDC_CODES && currentCode >= 0) EditCodeInPlace(currentCode);
 }
 
 void OnPanelCommand(int id, int code) {
@@ -472,10 +476,16 @@ LRESULT OnPanelNotify(NMHDR* header) {
       return 0;
     case LVN_KEYDOWN:
       if (questions && reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == VK_DELETE) RunEditorCommand(IDM_REMOVE);
+      if (header->idFrom == IDC_CODES && reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == VK_F2) {
+        EditCodeInPlace(currentCode);
+      }
+      return 0;
+    case LVN_BEGINDRAG:
+      if (questions) BeginQuestionDrag(reinterpret_cast<NMLISTVIEW*>(header)->iItem);
       return 0;
     case NM_DBLCLK:
       if (questions && currentQuestion >= 0) FocusControl(IDC_ANSWER);
-      if (header->idFrom == IDC_CODES && currentCode >= 0) FocusControl(IDC_CODE);
+      if (header->idFrom == IDC_CODES && currentCode >= 0) EditCodeInPlace(currentCode);
       return 0;
     default: return 0;
   }
@@ -516,6 +526,7 @@ void OnPanelDestroy() {
 }
 
 INT_PTR CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (OnQuestionDrag(message, lParam)) return TRUE;
   switch (message) {
     case WM_INITDIALOG: return OnPanelInit(panel);
     case WM_COMMAND: OnPanelCommand(LOWORD(wParam), HIWORD(wParam)); return TRUE;
@@ -524,7 +535,10 @@ INT_PTR CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lPara
       return TRUE;
     case WM_CTLCOLORSTATIC: return OnStaticColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_DRAWITEM: return OnDrawPreview(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    case WM_TIMER: RunChecks(); return TRUE;  // the pause after an edit is over
+    case WM_TIMER:  // the pause after an edit is over
+      EndTypingStep();
+      RunChecks();
+      return TRUE;
     case WM_APP_CHECKED: OnChecked(*std::unique_ptr<CheckResult>(reinterpret_cast<CheckResult*>(lParam))); return TRUE;
     case WM_APP_PICTURE: OnPictureDecoded(reinterpret_cast<PictureResult*>(lParam)); return TRUE;
     case WM_DESTROY: OnPanelDestroy(); return FALSE;
@@ -570,6 +584,11 @@ SIZE PanelMinimumSize() {
 }
 
 void ShowQuiz() {
+  ForgetEdits();
+  ShowEditedQuiz(0);
+}
+
+void ShowEditedQuiz(int question) {
   for (const FieldControl& control : kFieldControls) {
     if (kFields[control.key].section == kHeader && control.kind == kEditControl) {
       SetControlText(control.id, editorQuiz.texts[control.key]);
@@ -582,7 +601,8 @@ void ShowQuiz() {
   currentQuestion = -1;
   currentCode = -1;
   RefreshQuestions();
-  SelectQuestion(editorQuiz.questions.empty() ? -1 : 0);
+  const int count = static_cast<int>(editorQuiz.questions.size());
+  SelectQuestion(count == 0 ? -1 : question < 0 ? 0 : question < count ? question : count - 1);
   ShowCurrentQuestion();
   OnCodeChosen();
   RefreshHeaderPreview();
@@ -637,6 +657,7 @@ void RedrawQuestion(int question) {
 void MoveChosenQuestion(int step) {
   const int from = currentQuestion, to = currentQuestion + step;
   if (from < 0 || to < 0 || to >= static_cast<int>(editorQuiz.questions.size())) return;
+  RememberEdit();
   MoveQuestion(editorQuiz, from, to);
   currentQuestion = to;  // the same question, at its new place
   SelectItem(IDC_QUESTIONS, to);
@@ -659,6 +680,7 @@ void RemoveChosenQuestion() {
     return;
   }
   const int removed = currentQuestion;
+  RememberEdit();
   RemoveQuestion(editorQuiz, removed);
   currentQuestion = -1;
   RefreshQuestions();

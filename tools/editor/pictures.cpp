@@ -152,6 +152,7 @@ void AddPictureFiles(const std::vector<std::wstring>& paths) {
       refused += "« " + name + " » : " + why + "\n";
       continue;
     }
+    if (first < 0) RememberEdit();
     const int added = AddPictureQuestion(editorQuiz, name, bytes);
     if (first < 0) first = added;
   }
@@ -189,6 +190,7 @@ void ChooseReplacementPicture() {
     MessageBoxW(frameWindow, Wide("« " + name + " » : " + why).c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
     return;
   }
+  RememberEdit();
   ReplacePicture(editorQuiz, currentQuestion, name, bytes);
   const int chosen = currentQuestion;
   RefreshQuestions();

@@ -30,6 +30,7 @@ struct Problem {
 std::vector<Problem> problems;
 unsigned checkGeneration = 0;  // of the checks last asked for
 const char kChecking[] = "vérification en cours…";
+constexpr COLORREF kErrorColour = RGB(192, 0, 0);
 
 std::wstring Capitalised(std::wstring text) {
   if (!text.empty()) CharUpperBuffW(&text[0], 1);
@@ -77,6 +78,20 @@ Problem ProblemOf(const Diagnostic& diagnostic, const ComposedManifest& manifest
   return problem;
 }
 
+}  // namespace
+
+std::wstring ErrorsInEditorWords(const Report& report, const ComposedManifest& manifest) {
+  std::wstring text;
+  for (const Diagnostic& diagnostic : report.items) {
+    if (!diagnostic.error) continue;
+    const Problem problem = ProblemOf(diagnostic, manifest);
+    text += problem.place + L" : " + problem.text + L"\n";
+  }
+  return text;
+}
+
+namespace {
+
 void ShowSummary(const Report& report) {
   std::string summary;
   if (report.errors == 0 && report.warnings == 0) {
@@ -93,7 +108,26 @@ void ShowSummary(const Report& report) {
 void ShowProblems() {
   HWND list = GetDlgItem(panelWindow, IDC_PROBLEMS);
   ListView_SetItemCountEx(list, static_cast<int>(problems.size()), 0);
+  if (!problems.empty() && problems[0].error) ListView_EnsureVisible(list, 0, FALSE);  // the first error in sight
   InvalidateRect(list, nullptr, TRUE);
+}
+
+// An error's row in red, a warning's in the list's own colour: told apart at a glance.
+LRESULT ProblemColour(NMLVCUSTOMDRAW* draw) {
+  if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+  if (draw->nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+  const size_t k = draw->nmcd.dwItemSpec;
+  if (k < problems.size() && problems[k].error) draw->clrText = kErrorColour;
+  return CDRF_NEWFONT;
+}
+
+// The whole of a problem, which its cell may cut, in the tip over its row.
+void ProblemTip(NMLVGETINFOTIPW* tip) {
+  const int k = tip->iItem;
+  if (k < 0 || k >= static_cast<int>(problems.size()) || tip->cchTextMax <= 0) return;
+  const Problem& problem = problems[k];
+  const std::wstring text = problem.place + L" : " + problem.text;
+  lstrcpynW(tip->pszText, text.c_str(), tip->cchTextMax);
 }
 
 void ProblemDisplay(NMLVDISPINFOW* info) {
@@ -145,6 +179,8 @@ void CreateProblemColumns(HWND list) {
 LRESULT OnProblemsNotify(NMHDR* header) {
   switch (header->code) {
     case LVN_GETDISPINFOW: ProblemDisplay(reinterpret_cast<NMLVDISPINFOW*>(header)); return 0;
+    case NM_CUSTOMDRAW: return ProblemColour(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
+    case LVN_GETINFOTIPW: ProblemTip(reinterpret_cast<NMLVGETINFOTIPW*>(header)); return 0;
     case NM_DBLCLK: {
       const int item = reinterpret_cast<NMITEMACTIVATE*>(header)->iItem;
       if (item >= 0) GoToProblem(item);

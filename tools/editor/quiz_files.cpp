@@ -25,10 +25,10 @@ namespace {
 // The quiz as the editor shows it now, built into `target` by the builder's
 // build on the command's thread: the manifest and the pictures are copies,
 // so the author may go on editing meanwhile.
-LongCommand BuildOfQuiz(const std::wstring& target) {
+LongCommand BuildOfQuiz(const std::wstring& target, const EditorQuiz& quiz = editorQuiz) {
   const std::string folder = quizFolder.empty() ? kUnsavedFolder : Utf8(quizFolder.c_str());
   const std::string path = Utf8(target.c_str());
-  return [folder, path, manifest = ComposeManifest(editorQuiz, kManifestComment), pictures = PicturesOf(editorQuiz)] {
+  return [folder, path, manifest = ComposeManifest(quiz, kManifestComment), pictures = PicturesOf(quiz)] {
     ServedFolder served(folder, manifest, pictures);
     return BuildQuiz(folder, path, false, LongCommandProgress());
   };
@@ -269,14 +269,18 @@ INT_PTR CALLBACK UnsavedProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 std::vector<std::wstring> trialFolders;  // made by TryQuiz, removed on leaving
 
 // The trial's quiz, once built, played by the real player in its folder.
-void PlayTrial(const CommandResult& result, const std::wstring& folder, const std::wstring& target) {
+// Its errors are named by the fields of the tried quiz, never by a line of
+// a manifest the author may never have seen.
+void PlayTrial(const CommandResult& result, const ComposedManifest& tried, const std::wstring& folder,
+               const std::wstring& target) {
   if (result.cancelled) {
     SetStatus(L"Essai annulé.");
     return;
   }
   if (result.exitCode != kExitDone) {
     SetStatus(L"Le quiz ne peut pas être essayé.");
-    Tell(L"Le quiz ne peut pas être essayé :\n\n" + ResultText(result), MB_ICONERROR);
+    const std::wstring errors = ErrorsInEditorWords(result.report, tried);
+    Tell(L"Le quiz ne peut pas être essayé :\n\n" + (errors.empty() ? ResultText(result) : errors), MB_ICONERROR);
     return;
   }
   STARTUPINFOW startup = {};
@@ -420,8 +424,11 @@ void TryQuiz() {
   }
   trialFolders.push_back(folder);
   const std::wstring target = folder + L"\\essai.exe";
-  StartLongCommand(L"Préparation de l'essai…", false, BuildOfQuiz(target),
-                   [folder, target](const CommandResult& result) { PlayTrial(result, folder, target); });
+  const EditorQuiz tried = QuizToTry(editorQuiz);  // a draft: questions without an answer are played too
+  StartLongCommand(L"Préparation de l'essai…", false, BuildOfQuiz(target, tried),
+                   [manifest = ComposeManifest(tried, kManifestComment), folder, target](const CommandResult& result) {
+                     PlayTrial(result, manifest, folder, target);
+                   });
 }
 
 void RemoveTrialFiles() {

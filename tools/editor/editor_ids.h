@@ -25,6 +25,8 @@
 #define IDM_MOVE_UP 1012
 #define IDM_MOVE_DOWN 1013
 #define IDM_REMOVE 1014
+#define IDM_TURN_LEFT 1200
+#define IDM_TURN_RIGHT 1201
 
 // The quiz's fields.
 #define IDC_TITLE 2001

@@ -9,16 +9,20 @@
 // commdlg.h needs windows.h first.
 #include <commdlg.h>
 
+#include <atomic>
+
 #include "common/quiz_format.h"
 #include "pictures/picture_loader.h"
 #include "pictures/png_decoder.h"
 #include "pictures/png_windows.h"
 #include "tools/builder/file_name.h"
+#include "tools/builder/picture_adjust.h"
 #include "tools/builder/picture_probe.h"
 #include "tools/editor/background.h"
 #include "tools/editor/editor.h"
 #include "tools/windows/console.h"
 #include "tools/windows/files.h"
+#include "tools/windows/picture_shrink.h"
 
 namespace {
 
@@ -26,9 +30,26 @@ constexpr DWORD kFileListSize = 32768;  // characters for the names the file dia
 
 constexpr int kThumbnailPending = -3;  // asked of the background work
 
-// The picture at its own size, or null when it does not decode.
+std::atomic<COLORREF> pictureFill(RGB(kDefaultPanelRed, kDefaultPanelGreen, kDefaultPanelBlue));
+
+// The picture as the build stores it, turned and filled, when it asks for it.
+HBITMAP DecodeAdjusted(const PictureBytes& bytes, const PictureAdjustment& adjustment) {
+  std::vector<unsigned char> stored;
+  int width = 0, height = 0;
+  std::string why;
+  if (!ShrinkPicture(bytes, kAuthoredPictureWidth, kAuthoredPictureHeight, adjustment, stored, &width, &height, why)) {
+    return nullptr;
+  }
+  return DecodeWithPictureService(stored.data(), static_cast<DWORD>(stored.size()));
+}
+
+// The picture at its own size (as the build stores it), or null when it does not decode.
 HBITMAP DecodePicture(const PictureBytes& bytes) {
   if (bytes.empty()) return nullptr;
+  const COLORREF fill = pictureFill.load();
+  const PictureAdjustment adjustment =
+      AdjustmentOf(bytes.data(), bytes.size(), GetRValue(fill), GetGValue(fill), GetBValue(fill));
+  if (NeedsAdjusting(adjustment)) return DecodeAdjusted(bytes, adjustment);
   if (IdentifyPicture(bytes.data(), bytes.size()) != kPicturePng) {
     return DecodeWithPictureService(bytes.data(), static_cast<DWORD>(bytes.size()));
   }
@@ -101,6 +122,15 @@ bool AskForPictures(std::vector<wchar_t>& names, bool several, const wchar_t* ti
   dialog.Flags =
       OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | (several ? OFN_ALLOWMULTISELECT : 0);
   return GetOpenFileNameW(&dialog) != 0;
+}
+
+// The chosen question shown again after its picture was replaced.
+void ShowReplacedPicture() {
+  const int chosen = currentQuestion;
+  RefreshQuestions();
+  SelectQuestion(-1);  // shows the new picture and answer
+  SelectQuestion(chosen);
+  MarkChanged();
 }
 
 }  // namespace
@@ -190,9 +220,27 @@ void ChooseReplacementPicture() {
     return;
   }
   ReplacePicture(editorQuiz, currentQuestion, name, bytes);
-  const int chosen = currentQuestion;
-  RefreshQuestions();
-  SelectQuestion(-1);  // shows the new picture and answer
-  SelectQuestion(chosen);
-  MarkChanged();
+  ShowReplacedPicture();
+}
+
+void SetPictureFill(unsigned char red, unsigned char green, unsigned char blue) {
+  pictureFill.store(RGB(red, green, blue));
+}
+
+void TurnChosenPicture(int quarterTurns) {
+  if (currentQuestion < 0 || !HasPictureBytes(editorQuiz.questions[currentQuestion])) return;
+  EditorQuestion& question = editorQuiz.questions[currentQuestion];
+  const PictureBytes& old = *question.pictureBytes;
+  std::shared_ptr<PictureBytes> bytes = std::make_shared<PictureBytes>(old);
+  if (!SetPictureOrientation(*bytes, TurnedOrientation(PictureOrientation(old.data(), old.size()), quarterTurns))) {
+    MessageBoxW(frameWindow,
+                L"Seules les images JPEG et PNG se tournent ici : tournez celle-ci dans un logiciel "
+                L"de dessin, puis remplacez-la.",
+                L"Tourner l'image", MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  // New bytes under the same name: saving writes them under a free name
+  // beside the original, which stays as it was.
+  ReplacePicture(editorQuiz, currentQuestion, question.picture, bytes);
+  ShowReplacedPicture();
 }

@@ -8,6 +8,7 @@
 
 #include "common/quiz_format.h"
 #include "tools/builder/manifest.h"
+#include "tools/builder/picture_adjust.h"
 #include "tools/builder/quiz_folder.h"
 #include "tools/builder/quiz_resources.h"
 #include "tools/windows/builder_ids.h"
@@ -25,26 +26,43 @@ std::string Kilobytes(size_t bytes) {
   return std::to_string((bytes + 512) / 1024) + " Ko";
 }
 
-// Makes every picture larger than the authored size that size, as a JPEG: the
-// player shows it at most at the picture box's size. Returns one line per
-// picture made smaller, and the pictures' bytes before and after.
-std::vector<std::string> ShrinkLargePictures(QuizFolder& quiz, size_t* before, size_t* after) {
+// What happened to a picture stored otherwise, after its original size.
+std::string AdjustedLine(const PictureAdjustment& adjustment, bool shrunk, int width, int height, size_t bytes) {
+  std::string line;
+  if (adjustment.orientation != kOrientationUpright) line += ", mise droite comme son orientation le demande";
+  if (adjustment.fill) line += ", transparence remplie de la couleur du panneau";
+  line +=
+      shrunk ? ", ramenée à " + std::to_string(width) + " × " + std::to_string(height) + " en JPEG, " : ", en JPEG, ";
+  return line + Kilobytes(bytes);
+}
+
+// Makes every picture larger than the authored size that size, as a JPEG (the
+// player shows it at most at the picture box's size), turned upright as its
+// orientation tag says and its transparency filled with the panel colour
+// (the player's decoders follow neither). Returns one line per picture
+// stored otherwise, and the pictures' bytes before and after.
+std::vector<std::string> ShrinkLargePictures(QuizFolder& quiz, size_t* before, size_t* after, bool* anyShrunk) {
   std::vector<std::string> lines;
   *before = *after = 0;
+  *anyShrunk = false;
   for (int k = 0; k < quiz.source.questionCount; ++k) {
     std::vector<unsigned char>& picture = quiz.pictures[k];
     PictureInfo& info = quiz.pictureInfo[k];
     *before += picture.size();
-    if (!picture.empty() && (info.width > kAuthoredPictureWidth || info.height > kAuthoredPictureHeight)) {
+    const PictureAdjustment adjustment =
+        AdjustmentOf(picture.data(), picture.size(), quiz.source.red, quiz.source.green, quiz.source.blue);
+    if (StoredOtherwise(picture, info.width, info.height, adjustment)) {
       std::vector<unsigned char> jpeg;
       int width = 0, height = 0;
       std::string why;
       const std::string label = "question " + std::to_string(k + 1) + " (" + quiz.source.questions[k].picture + ")";
       const std::string original =
           std::to_string(info.width) + " × " + std::to_string(info.height) + ", " + Kilobytes(picture.size());
-      if (ShrinkPicture(picture, kAuthoredPictureWidth, kAuthoredPictureHeight, jpeg, &width, &height, why)) {
-        lines.push_back("  " + label + " : " + original + ", ramenée à " + std::to_string(width) + " × " +
-                        std::to_string(height) + " en JPEG, " + Kilobytes(jpeg.size()));
+      if (ShrinkPicture(picture, kAuthoredPictureWidth, kAuthoredPictureHeight, adjustment, jpeg, &width, &height,
+                        why)) {
+        const bool shrunk = info.width > kAuthoredPictureWidth || info.height > kAuthoredPictureHeight;
+        *anyShrunk = *anyShrunk || shrunk;
+        lines.push_back("  " + label + " : " + original + AdjustedLine(adjustment, shrunk, width, height, jpeg.size()));
         picture.swap(jpeg);
         info = {kPictureJpeg, width, height};
       } else {
@@ -54,6 +72,29 @@ std::vector<std::string> ShrinkLargePictures(QuizFolder& quiz, size_t* before, s
     *after += picture.size();
   }
   return lines;
+}
+
+// With --originaux: what the player will show otherwise than the author expects.
+void WarnOfKeptOriginals(const QuizFolder& quiz, Report& report) {
+  for (int k = 0; k < quiz.source.questionCount; ++k) {
+    const std::vector<unsigned char>& picture = quiz.pictures[k];
+    const SourceQuestion& question = quiz.source.questions[k];
+    const std::string named = "image « " + question.picture + " »";
+    if (PictureOrientation(picture.data(), picture.size()) != kOrientationUpright) {
+      AddWarning(report, kManifestName,
+                 named +
+                     " : son orientation demande de la tourner, ce que le lecteur ne fait pas ; gardée telle "
+                     "quelle (--originaux), elle s'affichera de travers",
+                 question.pictureLine);
+      SetDiagnosticField(report, kPicture, k);
+    }
+    if (PictureHasTransparency(picture.data(), picture.size())) {
+      AddWarning(report, kManifestName,
+                 named + " : gardée telle quelle (--originaux), ses parties transparentes s'afficheront en noir",
+                 question.pictureLine);
+      SetDiagnosticField(report, kPicture, k);
+    }
+  }
 }
 
 // Writes the player with the quiz's resources into `temporary`; the settings
@@ -125,7 +166,9 @@ CommandResult BuildQuiz(const std::string& folder, const std::string& target, bo
       LoadQuizFolder(folder, *quiz, report) && PackQuizResources(quiz->source, kManifestName, payload, codes, report);
   std::vector<std::string> shrunk;
   size_t picturesBefore = 0, picturesAfter = 0;
-  if (ok && !keepOriginals) shrunk = ShrinkLargePictures(*quiz, &picturesBefore, &picturesAfter);
+  bool anyShrunk = false;
+  if (ok && !keepOriginals) shrunk = ShrinkLargePictures(*quiz, &picturesBefore, &picturesAfter, &anyShrunk);
+  if (ok && keepOriginals) WarnOfKeptOriginals(*quiz, report);
   // The new file is made beside the target and moved into place only once checked.
   const std::wstring full = FullPath(Wide(target));
   // A player keeps its answers in a text file named after itself: made next
@@ -176,9 +219,10 @@ CommandResult BuildQuiz(const std::string& folder, const std::string& target, bo
     return result;
   }
   if (!shrunk.empty()) {
-    result.summary.push_back("Images réduites à " + std::to_string(kAuthoredPictureWidth) + " × " +
-                             std::to_string(kAuthoredPictureHeight) +
-                             " au plus (--originaux les garde telles quelles) : " + Kilobytes(picturesBefore) +
+    const std::string what = anyShrunk ? "Images réduites à " + std::to_string(kAuthoredPictureWidth) + " × " +
+                                             std::to_string(kAuthoredPictureHeight) + " au plus"
+                                       : "Images préparées pour le lecteur";
+    result.summary.push_back(what + " (--originaux les garde telles quelles) : " + Kilobytes(picturesBefore) +
                              " d'images ramenés à " + Kilobytes(picturesAfter) + ".");
     result.summary.insert(result.summary.end(), shrunk.begin(), shrunk.end());
   }

@@ -4,9 +4,19 @@
 #include <string>
 #include <vector>
 
-// Decodes `original` (any picture Windows' imaging component reads), fits it
-// into maxWidth x maxHeight keeping its proportions, and encodes the result
-// as a JPEG into `jpeg`, with its new size. False, with `why` in French, when
-// any step fails (the original is then kept by the caller).
+#include "tools/builder/picture_adjust.h"
+
+// Decodes `original` (any picture Windows' imaging component reads), turns
+// and fills its pixels as `adjustment` says, fits it into maxWidth x
+// maxHeight keeping its proportions (a smaller picture keeps its size), and
+// encodes the result as a JPEG into `jpeg`, with its new size. False, with
+// `why` in French, when any step fails (the original is then kept by the
+// caller).
 bool ShrinkPicture(const std::vector<unsigned char>& original, int maxWidth, int maxHeight,
-                   std::vector<unsigned char>& jpeg, int* width, int* height, std::string& why);
+                   const PictureAdjustment& adjustment, std::vector<unsigned char>& jpeg, int* width, int* height,
+                   std::string& why);
+
+// Whether the builder stores a picture other than as it is: larger than the
+// authored size, turned by its orientation tag, or with transparency.
+bool StoredOtherwise(const std::vector<unsigned char>& picture, int width, int height,
+                     const PictureAdjustment& adjustment);

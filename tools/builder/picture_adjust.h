@@ -28,6 +28,14 @@ bool PictureHasTransparency(const unsigned char* bytes, size_t size);
 // (quarterTurns 1) or counter-clockwise (-1) from how `orientation` shows it.
 int TurnedOrientation(int orientation, int quarterTurns);
 
+// The width and height of a picture of width x height stored, as `orientation` shows it.
+inline void ShownSize(int orientation, int* width, int* height) {
+  if (orientation < 5 || orientation > kOrientationCount) return;
+  const int stored = *width;
+  *width = *height;
+  *height = stored;
+}
+
 // Writes `orientation` into a JPEG's or PNG's bytes, in its tag when it has
 // one, else in a new Exif segment (JPEG) or eXIf chunk (PNG); the pixels'
 // bytes are not touched. False for other kinds or damaged files.

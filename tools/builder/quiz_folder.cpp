@@ -3,6 +3,7 @@
 #include "common/quiz_format.h"
 #include "tools/builder/folder_access.h"
 #include "tools/builder/manifest.h"
+#include "tools/builder/picture_adjust.h"
 
 bool LoadQuizFolder(const std::string& folder, QuizFolder& quiz, Report& report) {
   const int errorsBefore = report.errors;
@@ -32,8 +33,10 @@ bool LoadQuizFolder(const std::string& folder, QuizFolder& quiz, Report& report)
       SetDiagnosticField(report, kPicture, k);
       continue;
     }
-    if (info.width != kAuthoredPictureWidth || info.height != kAuthoredPictureHeight) {
-      const std::string size = std::to_string(info.width) + " × " + std::to_string(info.height);
+    int width = info.width, height = info.height;  // as shown: the build turns the picture as its tag says
+    ShownSize(PictureOrientation(quiz.pictures[k].data(), quiz.pictures[k].size()), &width, &height);
+    if (width != kAuthoredPictureWidth || height != kAuthoredPictureHeight) {
+      const std::string size = std::to_string(width) + " × " + std::to_string(height);
       const std::string authored =
           std::to_string(kAuthoredPictureWidth) + " × " + std::to_string(kAuthoredPictureHeight);
       AddGroupedWarning(report, kManifestName, line,

@@ -60,7 +60,9 @@ std::vector<std::string> ShrinkLargePictures(QuizFolder& quiz, size_t* before, s
           std::to_string(info.width) + " × " + std::to_string(info.height) + ", " + Kilobytes(picture.size());
       if (ShrinkPicture(picture, kAuthoredPictureWidth, kAuthoredPictureHeight, adjustment, jpeg, &width, &height,
                         why)) {
-        const bool shrunk = info.width > kAuthoredPictureWidth || info.height > kAuthoredPictureHeight;
+        int shownWidth = info.width, shownHeight = info.height;
+        ShownSize(adjustment.orientation, &shownWidth, &shownHeight);
+        const bool shrunk = shownWidth > kAuthoredPictureWidth || shownHeight > kAuthoredPictureHeight;
         *anyShrunk = *anyShrunk || shrunk;
         lines.push_back("  " + label + " : " + original + AdjustedLine(adjustment, shrunk, width, height, jpeg.size()));
         picture.swap(jpeg);

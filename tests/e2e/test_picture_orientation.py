@@ -8,9 +8,9 @@ import subprocess
 import time
 import unittest
 
-from harness import screenshot, windows_path
+from harness import click, screenshot, windows_path
 from test_builder import run_builder
-from test_editor import IDC_QUESTIONS, EditorTest, manifest_fields
+from test_editor import COLOR_BLUE, COLOR_GREEN, COLOR_RED, IDC_COLOUR, IDC_QUESTIONS, IDOK, EditorTest, manifest_fields
 from test_question_panel import IDC_NEXT, IDC_PICTURE
 
 WIDTH, HEIGHT = 800, 600
@@ -71,10 +71,10 @@ def manifest(pictures):
     return "\n".join(lines) + "\n"
 
 
-def kind(colour):
+def kind(colour, panel):
     r, g, b = colour
     near = lambda want: max(abs(c - w) for c, w in zip(colour, want)) < 40
-    if near(PANEL):
+    if near(panel):
         return "panel"
     if r > 170 and g < 70 and b < 70:
         return "red"
@@ -87,14 +87,16 @@ def kind(colour):
     return str(colour)
 
 
-def parts(shot, box, picture, points):
+def parts(shot, box, picture, points, panel=PANEL):
     """The kinds of colour at points of a picture (fractions of its width and
-    height) fitted and centred in the box (left, top, width, height)."""
+    height) fitted and centred in the box (left, top, width, height); "panel"
+    is the panel colour given."""
     left, top, width, height = box
     scale = min(width / picture[0], height / picture[1])
     shown_width, shown_height = picture[0] * scale, picture[1] * scale
     x0, y0 = left + (width - shown_width) / 2, top + (height - shown_height) / 2
-    return tuple(kind(shot.pixel(int(x0 + shown_width * fx), int(y0 + shown_height * fy))) for fx, fy in points)
+    return tuple(kind(shot.pixel(int(x0 + shown_width * fx), int(y0 + shown_height * fy)), panel)
+                 for fx, fy in points)
 
 
 def client_box(window):
@@ -137,7 +139,7 @@ class TaggedPictures(EditorTest):
         self.click_cell(IDC_QUESTIONS, top)
         self.keys("Home", *["Down"] * row)
 
-    def editor_shows(self, row, picture, points, expected):
+    def editor_shows(self, row, picture, points, expected, panel=PANEL):
         """The row's thumbnail, or the chosen question's preview (row None),
         made in the background: its points' kinds of colour once they are
         those expected or a few seconds have passed. A chosen row's thumbnail
@@ -153,7 +155,7 @@ class TaggedPictures(EditorTest):
         seen = []
 
         def shown():
-            seen[:] = parts(screenshot(), box, picture, points)
+            seen[:] = parts(screenshot(), box, picture, points, panel)
             return tuple(seen) == expected
 
         try:
@@ -196,6 +198,29 @@ class TaggedPictures(EditorTest):
                 self.assertEqual(SEEN, self.editor_shows(row - 1, LANDSCAPE, UPRIGHT, SEEN), self.names[row - 1])
         self.keys("Up")
         self.assertEqual(DRAWING_SEEN, self.editor_shows(8, LANDSCAPE, DRAWING, DRAWING_SEEN))
+
+        # Another panel colour, chosen in Windows' dialog: the drawing's thumbnail and preview follow it.
+        other = (10, 120, 30)
+        self.choose(8)
+        self.choose_colour(other)
+        self.assertEqual(DRAWING_SEEN, self.editor_shows(None, LANDSCAPE, DRAWING, DRAWING_SEEN, other))
+        self.click_cell(IDC_QUESTIONS, 7)
+        self.assertEqual(DRAWING_SEEN, self.editor_shows(8, LANDSCAPE, DRAWING, DRAWING_SEEN, other))
+
+    def choose_colour(self, colour):
+        button = self.controls[IDC_COLOUR]
+        click((button.left + button.right) // 2, (button.top + button.bottom) // 2)
+        self.wait_until(lambda: any(c.id == COLOR_RED for w in self.probe.windows("#32770")
+                                    for _, c in self.probe.children(w.handle)), "Windows' colour dialog")
+        time.sleep(0.4)
+        chooser = self.probe.windows("#32770")[0]
+        fields = {c.id: c for _, c in self.probe.children(chooser.handle)}
+        for field, value in zip((COLOR_RED, COLOR_GREEN, COLOR_BLUE), colour):
+            click((fields[field].left + fields[field].right) // 2, (fields[field].top + fields[field].bottom) // 2)
+            self.keys("End", "shift+Home", "BackSpace")
+            self.type(str(value))
+        self.click_button(chooser, IDOK)
+        self.no_dialog()
 
     def shows_turned(self, picture, points):
         """The first question's preview (it is chosen), then its thumbnail with

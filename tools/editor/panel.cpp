@@ -382,6 +382,7 @@ void AskForColour() {
   if (!ChooseColorW(&choice)) return;
   ChooseColour(editorQuiz, GetRValue(choice.rgbResult), GetGValue(choice.rgbResult), GetBValue(choice.rgbResult));
   ShowColour();
+  ShowPreview();  // a transparent picture is shown filled with the new colour
   MarkChanged();
 }
 

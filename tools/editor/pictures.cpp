@@ -224,7 +224,16 @@ void ChooseReplacementPicture() {
 }
 
 void SetPictureFill(unsigned char red, unsigned char green, unsigned char blue) {
-  pictureFill.store(RGB(red, green, blue));
+  const COLORREF fill = RGB(red, green, blue);
+  if (pictureFill.exchange(fill) == fill) return;
+  // The thumbnails made with the colour before are made again.
+  for (size_t k = 0; k < editorQuiz.questions.size(); ++k) {
+    EditorQuestion& question = editorQuiz.questions[k];
+    if (question.thumbnail < 0 || !HasPictureBytes(question)) continue;
+    if (!PictureHasTransparency(question.pictureBytes->data(), question.pictureBytes->size())) continue;
+    question.thumbnail = kThumbnailNotMade;
+    RedrawQuestion(static_cast<int>(k));
+  }
 }
 
 void TurnChosenPicture(int quarterTurns) {

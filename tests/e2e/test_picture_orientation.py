@@ -48,7 +48,8 @@ def exif_orientation_segment(orientation):
 
 def make_pictures(folder):
     """o1.jpg to o8.jpg, each tagged 1 to 8 and stored so that the tag shows
-    the same upright picture; and pomme.png, a blue square on nothing."""
+    the same upright picture; carre.gif, the same picture as a GIF; and
+    pomme.png, a blue square on nothing."""
     upright = folder / "upright.png"
     subprocess.run(["convert", "-size", f"{WIDTH}x{HEIGHT}", "xc:rgb(128,128,128)",
                     "-fill", "rgb(230,0,0)", "-draw", "rectangle 0,0 199,149",
@@ -58,6 +59,7 @@ def make_pictures(folder):
         subprocess.run(["convert", str(upright), *turn, "-quality", "95", str(stored)], check=True)
         jpeg = stored.read_bytes()
         stored.write_bytes(jpeg[:2] + exif_orientation_segment(orientation) + jpeg[2:])
+    subprocess.run(["convert", str(upright), str(folder / "carre.gif")], check=True)
     upright.unlink()
     subprocess.run(["convert", "-size", f"{WIDTH}x{HEIGHT}", "xc:none", "-fill", "rgb(0,0,230)",
                     "-draw", "rectangle 300,200 499,399", f"PNG32:{folder / 'pomme.png'}"], check=True)
@@ -104,11 +106,11 @@ def client_box(window):
 
 
 class TaggedPictures(EditorTest):
-    def make_folder(self, name="photos"):
-        folder = self.directory / name
+    def make_folder(self, extra=()):
+        folder = self.directory / "photos"
         folder.mkdir()
         make_pictures(folder)
-        self.names = [f"o{k}.jpg" for k in STORED_AS] + ["pomme.png"]
+        self.names = [f"o{k}.jpg" for k in STORED_AS] + ["pomme.png", *extra]
         (folder / "quiz.txt").write_text(manifest(self.names), encoding="utf-8")
         return folder
 
@@ -232,7 +234,7 @@ class TaggedPictures(EditorTest):
         return preview, thumbnail
 
     def test_turning_a_picture_is_saved_opened_again_and_built(self):
-        folder = self.make_folder()
+        folder = self.make_folder(["carre.gif"])
         original = (folder / "o1.jpg").read_bytes()
         self.start_editor()
         self.open_folder(folder)
@@ -245,10 +247,15 @@ class TaggedPictures(EditorTest):
         self.assertEqual((SEEN, SEEN), self.shows_turned(LANDSCAPE, UPRIGHT))
         self.keys("alt+q", "g")  # the menu's "Tourner à gauche"
         self.assertEqual((SEEN, SEEN), self.shows_turned(PORTRAIT, COUNTER))
+        # A GIF has no orientation tag: turned, it becomes a JPEG, which has one.
+        self.choose(9)
+        self.keys("ctrl+r")
+        self.assertEqual(SEEN, self.editor_shows(None, PORTRAIT, CLOCKWISE, SEEN))
         self.save()
         saved = [value for section, key, value in manifest_fields(folder / "quiz.txt") if key == "image"]
         self.assertNotEqual("o1.jpg", saved[0])  # the turned picture is a file of its own
         self.assertEqual(original, (folder / "o1.jpg").read_bytes())  # beside the original, as it was
+        self.assertEqual("carre.jpg", saved[9])
         self.keys("alt+F4")
         self.assertEqual(0, self.probe.wait_exit(10000))
 
@@ -260,7 +267,8 @@ class TaggedPictures(EditorTest):
         self.keys("alt+F4")
         self.assertEqual(0, self.probe.wait_exit(10000))
         built, _ = self.build(folder, "tournee.exe")
-        self.assertEqual([SEEN, SEEN], self.shown_in_player(built, [(PORTRAIT, COUNTER), (LANDSCAPE, UPRIGHT)]))
+        pictures = [(PORTRAIT, COUNTER)] + [(LANDSCAPE, UPRIGHT)] * 7 + [(LANDSCAPE, DRAWING), (PORTRAIT, CLOCKWISE)]
+        self.assertEqual([SEEN] * 8 + [DRAWING_SEEN, SEEN], self.shown_in_player(built, pictures))
 
 
 if __name__ == "__main__":

@@ -241,15 +241,27 @@ void TurnChosenPicture(int quarterTurns) {
   EditorQuestion& question = editorQuiz.questions[currentQuestion];
   const PictureBytes& old = *question.pictureBytes;
   std::shared_ptr<PictureBytes> bytes = std::make_shared<PictureBytes>(old);
-  if (!SetPictureOrientation(*bytes, TurnedOrientation(PictureOrientation(old.data(), old.size()), quarterTurns))) {
-    MessageBoxW(frameWindow,
-                L"Seules les images JPEG et PNG se tournent ici : tournez celle-ci dans un logiciel "
-                L"de dessin, puis remplacez-la.",
-                L"Tourner l'image", MB_OK | MB_ICONINFORMATION);
+  std::string name = question.picture, why = "l'image est abîmée";
+  const int kind = IdentifyPicture(old.data(), old.size());
+  // A GIF or a BMP has no orientation tag: it becomes the JPEG the build
+  // would store (its transparency filled with the panel colour), which has one.
+  bool ok = kind != kPictureGif && kind != kPictureBmp;
+  const COLORREF fill = pictureFill.load();
+  PictureAdjustment filled = AdjustmentOf(old.data(), old.size(), GetRValue(fill), GetGValue(fill), GetBValue(fill));
+  filled.fill = true;  // through 32-bit pixels: Wine converts no palette straight to a JPEG's 24 bits
+  int width = 0, height = 0;
+  if (!ok && ShrinkPicture(old, kAuthoredPictureWidth, kAuthoredPictureHeight, filled, *bytes, &width, &height, why)) {
+    name = name.substr(0, name.find_last_of('.')) + ".jpg";
+    ok = true;
+  }
+  ok = ok && SetPictureOrientation(*bytes, TurnedOrientation(PictureOrientation(old.data(), old.size()), quarterTurns));
+  if (!ok) {
+    MessageBoxW(frameWindow, Wide("« " + question.picture + " » ne se tourne pas : " + why + ".").c_str(),
+                L"Tourner l'image", MB_OK | MB_ICONWARNING);
     return;
   }
-  // New bytes under the same name: saving writes them under a free name
-  // beside the original, which stays as it was.
-  ReplacePicture(editorQuiz, currentQuestion, question.picture, bytes);
+  // New bytes: saving writes them under a free name beside the original,
+  // which stays as it was.
+  ReplacePicture(editorQuiz, currentQuestion, name, bytes);
   ShowReplacedPicture();
 }

@@ -1,13 +1,17 @@
 // The quiz builder's picture probe on arbitrary file contents: nothing read
 // outside the input; a picture it accepts has a positive width and height and
-// the kind its first bytes give; one it refuses comes with a reason.
+// the kind its first bytes give; one it refuses comes with a reason. Its
+// orientation tag and transparency are read within the bytes, and a tag
+// written back reads as written.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "pictures/png_decoder.h"
+#include "tools/builder/picture_adjust.h"
 #include "tools/builder/picture_probe.h"
 
 namespace {
@@ -38,6 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(IsImgKind(kind) == (kind == kPictureJpeg || kind == kPictureGif || kind == kPictureBmp));
   const char* extension = PictureExtension(kind);
   Check(extension != nullptr && std::strlen(extension) == 3);
+  // The orientation tag and the transparency: read within the bytes, and a
+  // tag written back reads as written.
+  const int orientation = PictureOrientation(data, size);
+  Check(orientation >= 1 && orientation <= kOrientationCount);
+  PictureHasTransparency(data, size);
+  std::vector<unsigned char> tagged(data, data + size);
+  const int turned = TurnedOrientation(orientation, 1);
+  if (SetPictureOrientation(tagged, turned)) Check(PictureOrientation(tagged.data(), tagged.size()) == turned);
   if (kind == kPicturePng && !PngSmallEnough(data, size)) return 0;
 
   PictureInfo info = {-1, -1, -1};

@@ -3,6 +3,7 @@
 #include "common/quiz_format.h"
 #include "tools/builder/folder_access.h"
 #include "tools/builder/manifest.h"
+#include "tools/builder/picture_adjust.h"
 
 void AddUnreadablePicture(const QuizSource& source, int k, Report& report) {
   const SourceQuestion& question = source.questions[k];
@@ -51,6 +52,7 @@ bool LoadQuizFolder(const std::string& folder, QuizFolder& quiz, Report& report,
     // (A PNG's probe decodes it whole: it is not probed twice.)
     const unsigned char* bytes = quiz.pictures[k].data();
     const size_t byteCount = quiz.pictures[k].size();
+    const int orientation = PictureOrientation(bytes, byteCount);  // read before the bytes may be let go
     const bool probed = largeDecodedLater && IdentifyPicture(bytes, byteCount) != kPicturePng &&
                         ProbePictureHeader(bytes, byteCount, info, why) && IsLargerThanAuthored(info);
     if (probed) {
@@ -60,8 +62,10 @@ bool LoadQuizFolder(const std::string& folder, QuizFolder& quiz, Report& report,
       AddUndecodablePicture(quiz.source, k, why, report);
       continue;
     }
-    if (info.width != kAuthoredPictureWidth || info.height != kAuthoredPictureHeight) {
-      const std::string size = std::to_string(info.width) + " × " + std::to_string(info.height);
+    int width = info.width, height = info.height;  // as shown: the build turns the picture as its tag says
+    ShownSize(orientation, &width, &height);
+    if (width != kAuthoredPictureWidth || height != kAuthoredPictureHeight) {
+      const std::string size = std::to_string(width) + " × " + std::to_string(height);
       const std::string authored =
           std::to_string(kAuthoredPictureWidth) + " × " + std::to_string(kAuthoredPictureHeight);
       AddGroupedWarning(report, kManifestName, line,

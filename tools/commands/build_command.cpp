@@ -9,6 +9,7 @@
 #include "common/quiz_format.h"
 #include "tools/builder/folder_access.h"
 #include "tools/builder/manifest.h"
+#include "tools/builder/picture_adjust.h"
 #include "tools/builder/quiz_folder.h"
 #include "tools/builder/quiz_resources.h"
 #include "tools/commands/builder_ids.h"
@@ -27,28 +28,31 @@ std::string Kilobytes(size_t bytes) {
   return std::to_string((bytes + 512) / 1024) + " Ko";
 }
 
-// A picture made the authored size, or why it is kept as it is.
+// A picture stored otherwise (made the authored size, turned upright, its
+// transparency filled), or why it is kept as it is.
 struct ShrunkPicture {
   std::vector<unsigned char> original;  // read for the work; given back when kept
   size_t originalSize = 0;
   bool read = true;  // false: the file could not be read again
+  PictureAdjustment adjustment = {};
   std::vector<unsigned char> jpeg;
   int width = 0;
   int height = 0;
-  bool shrunk = false;
+  bool stored = false;   // made into `jpeg`
   bool readable = true;  // false: the player could not decode the original either
   std::string why;
 };
 
-// The work done on one picture, on a worker thread: decoded once, shrunk and
-// encoded. When the imaging component cannot do it, the player's own decoding
-// tells whether the picture is kept as it is or is an error. The original's
-// bytes are let go once shrunk.
+// The work done on one picture, on a worker thread: decoded once, turned and
+// filled as its adjustment says, shrunk and encoded. When the imaging
+// component cannot do it, the player's own decoding tells whether the
+// picture is kept as it is or is an error. The original's bytes are let go
+// once stored otherwise.
 void ShrinkOnePicture(ShrunkPicture& out) {
   if (!out.read) return;
-  out.shrunk = ShrinkPicture(out.original, kAuthoredPictureWidth, kAuthoredPictureHeight, out.jpeg, &out.width,
-                             &out.height, out.why);
-  if (out.shrunk) {
+  out.stored = ShrinkPicture(out.original, kAuthoredPictureWidth, kAuthoredPictureHeight, out.adjustment, out.jpeg,
+                             &out.width, &out.height, out.why);
+  if (out.stored) {
     std::vector<unsigned char>().swap(out.original);
     return;
   }
@@ -60,53 +64,76 @@ void ShrinkOnePicture(ShrunkPicture& out) {
   }
 }
 
+// What happened to a picture stored otherwise, after its original size.
+std::string AdjustedLine(const PictureAdjustment& adjustment, bool shrunk, int width, int height, size_t bytes) {
+  std::string line;
+  if (adjustment.orientation != kOrientationUpright) line += ", mise droite comme son orientation le demande";
+  if (adjustment.fill) line += ", transparence remplie de la couleur du panneau";
+  line +=
+      shrunk ? ", ramenée à " + std::to_string(width) + " × " + std::to_string(height) + " en JPEG, " : ", en JPEG, ";
+  return line + Kilobytes(bytes);
+}
+
 }  // namespace
 
 bool ShrinkLargePictures(const std::string& folder, QuizFolder& quiz, const BuildProgress& progress, Report& report,
-                         std::vector<std::string>& lines, size_t* before, size_t* after) {
+                         std::vector<std::string>& lines, size_t* before, size_t* after, bool* anyShrunk) {
   *before = *after = 0;
-  std::vector<int> large;  // the questions whose picture is shrunk
-  for (int k = 0; k < quiz.source.questionCount; ++k) {
+  *anyShrunk = false;
+  const QuizSource& source = quiz.source;
+  std::vector<int> chosen;  // the questions whose picture is stored otherwise
+  for (int k = 0; k < source.questionCount; ++k) {
     *before += quiz.pictures[k].size() + quiz.pictureLeft[k];
-    if (quiz.pictureLeft[k] > 0 || (!quiz.pictures[k].empty() && IsLargerThanAuthored(quiz.pictureInfo[k]))) {
-      large.push_back(k);
+    const std::vector<unsigned char>& picture = quiz.pictures[k];
+    if (quiz.pictureLeft[k] > 0) {  // large: its bytes were let go by the loader
+      chosen.push_back(k);
+    } else if (!picture.empty() &&
+               StoredOtherwise(picture, quiz.pictureInfo[k].width, quiz.pictureInfo[k].height,
+                               AdjustmentOf(picture.data(), picture.size(), source.red, source.green, source.blue))) {
+      chosen.push_back(k);
     }
   }
-  const int total = static_cast<int>(large.size());
-  std::vector<ShrunkPicture> results(large.size());
+  const int total = static_cast<int>(chosen.size());
+  std::vector<ShrunkPicture> results(chosen.size());
   bool ok = true;
   auto prepare = [&](int i) {
-    const int k = large[i];
+    const int k = chosen[i];
     ShrunkPicture& result = results[i];
     if (quiz.pictureLeft[k] > 0) {
-      result.read = ReadWholeFile(folder + "/" + quiz.source.questions[k].picture, result.original);
+      result.read = ReadWholeFile(folder + "/" + source.questions[k].picture, result.original);
     } else {
       result.original.swap(quiz.pictures[k]);
     }
     result.originalSize = result.original.size();
+    result.adjustment =
+        AdjustmentOf(result.original.data(), result.original.size(), source.red, source.green, source.blue);
   };
   auto work = [&](int i) { ShrinkOnePicture(results[i]); };
   auto done = [&](int i) {
-    const int k = large[i];
-    const SourceQuestion& question = quiz.source.questions[k];
+    const int k = chosen[i];
+    const SourceQuestion& question = source.questions[k];
     PictureInfo& info = quiz.pictureInfo[k];
     ShrunkPicture& result = results[i];
     const std::string label = "question " + std::to_string(k + 1) + " (" + question.picture + ")";
     const std::string original =
         std::to_string(info.width) + " × " + std::to_string(info.height) + ", " + Kilobytes(result.originalSize);
     if (!result.read) {
-      AddUnreadablePicture(quiz.source, k, report);
+      AddUnreadablePicture(source, k, report);
       ok = false;
-    } else if (result.shrunk) {
-      lines.push_back("  " + label + " : " + original + ", ramenée à " + std::to_string(result.width) + " × " +
-                      std::to_string(result.height) + " en JPEG, " + Kilobytes(result.jpeg.size()));
+    } else if (result.stored) {
+      int shownWidth = info.width, shownHeight = info.height;
+      ShownSize(result.adjustment.orientation, &shownWidth, &shownHeight);
+      const bool shrunk = shownWidth > kAuthoredPictureWidth || shownHeight > kAuthoredPictureHeight;
+      *anyShrunk = *anyShrunk || shrunk;
+      lines.push_back("  " + label + " : " + original +
+                      AdjustedLine(result.adjustment, shrunk, result.width, result.height, result.jpeg.size()));
       quiz.pictures[k].swap(result.jpeg);
       info = {kPictureJpeg, result.width, result.height};
     } else if (result.readable) {
       lines.push_back("  " + label + " : " + original + ", gardée telle quelle (" + result.why + ")");
       quiz.pictures[k].swap(result.original);
     } else {
-      AddUndecodablePicture(quiz.source, k, result.why, report);
+      AddUndecodablePicture(source, k, result.why, report);
       ok = false;
     }
     quiz.pictureLeft[k] = 0;
@@ -114,11 +141,34 @@ bool ShrinkLargePictures(const std::string& folder, QuizFolder& quiz, const Buil
     if (progress.picture) progress.picture(i + 1, total, label);
   };
   const bool finished = RunPictureWorkers(total, PictureWorkers(), prepare, work, done, progress.cancel);
-  for (int k = 0; k < quiz.source.questionCount; ++k) *after += quiz.pictures[k].size();
+  for (int k = 0; k < source.questionCount; ++k) *after += quiz.pictures[k].size();
   return finished && ok;
 }
 
 namespace {
+
+// With --originaux: what the player will show otherwise than the author expects.
+void WarnOfKeptOriginals(const QuizFolder& quiz, Report& report) {
+  for (int k = 0; k < quiz.source.questionCount; ++k) {
+    const std::vector<unsigned char>& picture = quiz.pictures[k];
+    const SourceQuestion& question = quiz.source.questions[k];
+    const std::string named = "image « " + question.picture + " »";
+    if (PictureOrientation(picture.data(), picture.size()) != kOrientationUpright) {
+      AddWarning(report, kManifestName,
+                 named +
+                     " : son orientation demande de la tourner, ce que le lecteur ne fait pas ; gardée telle "
+                     "quelle (--originaux), elle s'affichera de travers",
+                 question.pictureLine);
+      SetDiagnosticField(report, kPicture, k);
+    }
+    if (PictureHasTransparency(picture.data(), picture.size())) {
+      AddWarning(report, kManifestName,
+                 named + " : gardée telle quelle (--originaux), ses parties transparentes s'afficheront en noir",
+                 question.pictureLine);
+      SetDiagnosticField(report, kPicture, k);
+    }
+  }
+}
 
 // Writes the player with the quiz's resources into `temporary`; the settings
 // only when the quiz has some.
@@ -188,16 +238,18 @@ CommandResult BuildQuiz(const std::string& folder, const std::string& target, bo
   const std::string where = FileNameOf(target);
   std::vector<std::string> shrunk;
   size_t picturesBefore = 0, picturesAfter = 0;
+  bool anyShrunk = false;
   // The pictures to shrink are decoded once, by the shrinking.
   bool ok = LoadQuizFolder(folder, *quiz, report, !keepOriginals) &&
-            (keepOriginals ||
-             ShrinkLargePictures(folder, *quiz, progress, report, shrunk, &picturesBefore, &picturesAfter)) &&
+            (keepOriginals || ShrinkLargePictures(folder, *quiz, progress, report, shrunk, &picturesBefore,
+                                                  &picturesAfter, &anyShrunk)) &&
             PackQuizResources(quiz->source, kManifestName, payload, codes, report);
   if (progress.cancel != nullptr && progress.cancel->load()) {
     result.cancelled = true;
     result.summary.push_back("Création annulée : aucun quiz écrit.");
     return result;
   }
+  if (ok && keepOriginals) WarnOfKeptOriginals(*quiz, report);
   // The new file is made beside the target and moved into place only once checked.
   const std::wstring full = FullPath(Wide(target));
   // A player keeps its answers in a text file named after itself: made next
@@ -248,9 +300,10 @@ CommandResult BuildQuiz(const std::string& folder, const std::string& target, bo
     return result;
   }
   if (!shrunk.empty()) {
-    result.summary.push_back("Images réduites à " + std::to_string(kAuthoredPictureWidth) + " × " +
-                             std::to_string(kAuthoredPictureHeight) +
-                             " au plus (--originaux les garde telles quelles) : " + Kilobytes(picturesBefore) +
+    const std::string what = anyShrunk ? "Images réduites à " + std::to_string(kAuthoredPictureWidth) + " × " +
+                                             std::to_string(kAuthoredPictureHeight) + " au plus"
+                                       : "Images préparées pour le lecteur";
+    result.summary.push_back(what + " (--originaux les garde telles quelles) : " + Kilobytes(picturesBefore) +
                              " d'images ramenés à " + Kilobytes(picturesAfter) + ".");
     result.summary.insert(result.summary.end(), shrunk.begin(), shrunk.end());
   }

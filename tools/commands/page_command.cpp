@@ -41,7 +41,8 @@ bool FolderPageQuiz(const std::string& folder, PageQuiz& page, Report& report) {
   }
   size_t before = 0, after = 0;
   std::vector<std::string> lines;
-  if (!ShrinkLargePictures(folder, *quiz, BuildProgress(), report, lines, &before, &after)) return false;
+  bool anyShrunk = false;
+  if (!ShrinkLargePictures(folder, *quiz, BuildProgress(), report, lines, &before, &after, &anyShrunk)) return false;
   page.settings = AssembleSettings(quiz->source);
   page.pictures.assign(quiz->pictures, quiz->pictures + quiz->source.questionCount);
   return true;

@@ -4,11 +4,16 @@
 // wincodec.h needs windows.h first.
 #include <wincodec.h>
 
+#include "common/quiz_format.h"
+
 namespace {
 
 // The JPEG quality of a shrunk picture: photographs keep no visible loss at
 // the size the player shows them.
 constexpr float kJpegQuality = 0.9f;
+
+// The pixels a picture may be turned or filled at: 4 bytes each, as a 10000 x 6700 photo.
+constexpr unsigned long long kMaxAdjustedBytes = 256ull << 20;
 
 template <typename T>
 void Release(T*& object) {
@@ -16,8 +21,14 @@ void Release(T*& object) {
   object = nullptr;
 }
 
-// The largest size of the same proportions inside the box, never below 1.
+// The largest size of the same proportions inside the box, never below 1; a
+// picture inside the box keeps its size.
 void FitInto(UINT width, UINT height, int maxWidth, int maxHeight, UINT* fittedWidth, UINT* fittedHeight) {
+  if (width <= static_cast<UINT>(maxWidth) && height <= static_cast<UINT>(maxHeight)) {
+    *fittedWidth = width;
+    *fittedHeight = height;
+    return;
+  }
   const unsigned long long byWidth = static_cast<unsigned long long>(maxWidth) * height;
   const unsigned long long byHeight = static_cast<unsigned long long>(maxHeight) * width;
   if (byWidth <= byHeight) {  // the width reaches the box first
@@ -44,15 +55,53 @@ bool StreamBytes(IStream* stream, std::vector<unsigned char>& bytes) {
   return true;
 }
 
+// The decoded frame's pixels turned and filled as `adjustment` says, as a
+// bitmap in memory; false when they cannot be read or are too many.
+bool AdjustPixels(IWICImagingFactory* factory, IWICBitmapSource* frame, const PictureAdjustment& adjustment,
+                  IWICBitmap** adjusted) {
+  IWICFormatConverter* straight = nullptr;
+  UINT width = 0, height = 0;
+  bool ok = SUCCEEDED(frame->GetSize(&width, &height)) && 4ull * width * height <= kMaxAdjustedBytes &&
+            SUCCEEDED(factory->CreateFormatConverter(&straight)) &&
+            SUCCEEDED(straight->Initialize(frame, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                           WICBitmapPaletteTypeCustom));
+  std::vector<uint8_t> pixels, oriented;
+  if (ok) {
+    pixels.resize(4ull * width * height);
+    ok = SUCCEEDED(straight->CopyPixels(nullptr, 4 * width, static_cast<UINT>(pixels.size()), pixels.data()));
+  }
+  int orientedWidth = static_cast<int>(width), orientedHeight = static_cast<int>(height);
+  if (ok && adjustment.fill) FillTransparentPixels(pixels, adjustment.red, adjustment.green, adjustment.blue);
+  if (ok && adjustment.orientation != kOrientationUpright) {
+    OrientPixels(pixels, orientedWidth, orientedHeight, adjustment.orientation, oriented, &orientedWidth,
+                 &orientedHeight);
+    pixels.swap(oriented);
+  }
+  ok = ok && SUCCEEDED(factory->CreateBitmapFromMemory(orientedWidth, orientedHeight, GUID_WICPixelFormat32bppBGRA,
+                                                       4 * orientedWidth, static_cast<UINT>(pixels.size()),
+                                                       pixels.data(), adjusted));
+  Release(straight);
+  return ok;
+}
+
 }  // namespace
 
+bool StoredOtherwise(const std::vector<unsigned char>& picture, int width, int height,
+                     const PictureAdjustment& adjustment) {
+  return !picture.empty() &&
+         (width > kAuthoredPictureWidth || height > kAuthoredPictureHeight || NeedsAdjusting(adjustment));
+}
+
 bool ShrinkPicture(const std::vector<unsigned char>& original, int maxWidth, int maxHeight,
-                   std::vector<unsigned char>& jpeg, int* width, int* height, std::string& why) {
+                   const PictureAdjustment& adjustment, std::vector<unsigned char>& jpeg, int* width, int* height,
+                   std::string& why) {
   const HRESULT initialised = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   IWICImagingFactory* factory = nullptr;
   IWICStream* input = nullptr;
   IWICBitmapDecoder* decoder = nullptr;
   IWICBitmapFrameDecode* frame = nullptr;
+  IWICBitmap* adjusted = nullptr;
+  IWICBitmapSource* source = nullptr;  // the frame, or its adjusted pixels
   IWICBitmapScaler* scaler = nullptr;
   IWICFormatConverter* converter = nullptr;
   IStream* output = nullptr;
@@ -69,17 +118,23 @@ bool ShrinkPicture(const std::vector<unsigned char>& original, int maxWidth, int
              FAILED(input->InitializeFromMemory(const_cast<BYTE*>(original.data()),
                                                 static_cast<DWORD>(original.size()))) ||
              FAILED(factory->CreateDecoderFromStream(input, nullptr, WICDecodeMetadataCacheOnDemand, &decoder)) ||
-             FAILED(decoder->GetFrame(0, &frame)) || FAILED(frame->GetSize(&sourceWidth, &sourceHeight)) ||
-             sourceWidth == 0 || sourceHeight == 0) {
+             FAILED(decoder->GetFrame(0, &frame))) {
+    why = "le composant d'images de Windows ne la lit pas";
+  } else if (NeedsAdjusting(adjustment) && !AdjustPixels(factory, frame, adjustment, &adjusted)) {
+    why = "le composant d'images de Windows ne la tourne pas";
+  } else if (source = adjusted != nullptr ? static_cast<IWICBitmapSource*>(adjusted) : frame,
+             FAILED(source->GetSize(&sourceWidth, &sourceHeight)) || sourceWidth == 0 || sourceHeight == 0) {
     why = "le composant d'images de Windows ne la lit pas";
   } else {
     // 2. Fit and convert to the 24-bit pixels a JPEG holds.
     FitInto(sourceWidth, sourceHeight, maxWidth, maxHeight, &fittedWidth, &fittedHeight);
+    const bool scaled = fittedWidth != sourceWidth || fittedHeight != sourceHeight;
     WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
-    if (FAILED(factory->CreateBitmapScaler(&scaler)) ||
-        FAILED(scaler->Initialize(frame, fittedWidth, fittedHeight, WICBitmapInterpolationModeFant)) ||
+    if ((scaled && (FAILED(factory->CreateBitmapScaler(&scaler)) ||
+                    FAILED(scaler->Initialize(source, fittedWidth, fittedHeight, WICBitmapInterpolationModeFant)))) ||
         FAILED(factory->CreateFormatConverter(&converter)) ||
-        FAILED(converter->Initialize(scaler, GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
+        FAILED(converter->Initialize(scaled ? static_cast<IWICBitmapSource*>(scaler) : source,
+                                     GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
                                      WICBitmapPaletteTypeCustom))) {
       why = "le composant d'images de Windows ne la met pas à l'échelle";
     } else if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &output)) ||
@@ -109,6 +164,7 @@ bool ShrinkPicture(const std::vector<unsigned char>& original, int maxWidth, int
   Release(output);
   Release(converter);
   Release(scaler);
+  Release(adjusted);
   Release(frame);
   Release(decoder);
   Release(input);

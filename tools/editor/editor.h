@@ -97,6 +97,14 @@ HBITMAP FittedPicture(const PictureBytes& bytes, int width, int height);
 void AddPictureFiles(const std::vector<std::wstring>& paths);
 void ChoosePicturesToAdd();
 void ChooseReplacementPicture();
+// Turns the chosen question's picture a quarter clockwise (1) or
+// counter-clockwise (-1): its orientation tag is rewritten, the pixels are
+// turned by the build, and the thumbnail and preview show it turned.
+void TurnChosenPicture(int quarterTurns);
+// The colour the pictures' transparency is shown filled with, as the build
+// fills it: the panel colour (set on the window's thread, read by the
+// background work).
+void SetPictureFill(unsigned char red, unsigned char green, unsigned char blue);
 
 // command_thread.cpp: the builder's long commands off the window's thread.
 // lParam: the finished command, for OnLongCommandDone.

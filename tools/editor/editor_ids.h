@@ -29,6 +29,8 @@
 #define IDM_UNDO 1350
 #define IDM_REDO 1351
 #define IDM_DUPLICATE 1352
+#define IDM_TURN_LEFT 1200
+#define IDM_TURN_RIGHT 1201
 
 // The quiz's fields.
 #define IDC_TITLE 2001

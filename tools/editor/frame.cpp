@@ -174,6 +174,8 @@ void RunEditorCommand(int command) {
     case IDM_HEADER_PREVIEW: ToggleHeaderPreview(); break;
     case IDM_ADD_PICTURES: ChoosePicturesToAdd(); break;
     case IDM_REPLACE_PICTURE: ChooseReplacementPicture(); break;
+    case IDM_TURN_LEFT: TurnChosenPicture(-1); break;
+    case IDM_TURN_RIGHT: TurnChosenPicture(1); break;
     case IDM_MOVE_UP: MoveChosenQuestion(-1); break;
     case IDM_MOVE_DOWN: MoveChosenQuestion(1); break;
     case IDM_REMOVE: RemoveChosenQuestion(); break;

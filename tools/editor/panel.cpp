@@ -365,6 +365,7 @@ void OnOptionClicked(const FieldControl& control) {
 void ShowColour() {
   if (swatchBrush != nullptr) DeleteObject(swatchBrush);
   swatchBrush = CreateSolidBrush(RGB(editorQuiz.red, editorQuiz.green, editorQuiz.blue));
+  SetPictureFill(editorQuiz.red, editorQuiz.green, editorQuiz.blue);
   const std::string values =
       std::to_string(editorQuiz.red) + ", " + std::to_string(editorQuiz.green) + ", " + std::to_string(editorQuiz.blue);
   SetControlText(IDC_COLOUR_SWATCH, values);
@@ -384,6 +385,7 @@ void AskForColour() {
   RememberEdit();
   ChooseColour(editorQuiz, GetRValue(choice.rgbResult), GetGValue(choice.rgbResult), GetBValue(choice.rgbResult));
   ShowColour();
+  ShowPreview();  // a transparent picture is shown filled with the new colour
   MarkChanged();
 }
 

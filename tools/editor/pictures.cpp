@@ -9,14 +9,18 @@
 // commdlg.h needs windows.h first.
 #include <commdlg.h>
 
+#include <atomic>
+
 #include "common/quiz_format.h"
 #include "pictures/picture_loader.h"
 #include "pictures/png_decoder.h"
 #include "pictures/png_windows.h"
 #include "tools/builder/file_name.h"
+#include "tools/builder/picture_adjust.h"
 #include "tools/builder/picture_probe.h"
 #include "tools/commands/console.h"
 #include "tools/commands/files.h"
+#include "tools/commands/picture_shrink.h"
 #include "tools/editor/background.h"
 #include "tools/editor/editor.h"
 
@@ -26,9 +30,26 @@ constexpr DWORD kFileListSize = 32768;  // characters for the names the file dia
 
 constexpr int kThumbnailPending = -3;  // asked of the background work
 
-// The picture at its own size, or null when it does not decode.
+std::atomic<COLORREF> pictureFill(RGB(kDefaultPanelRed, kDefaultPanelGreen, kDefaultPanelBlue));
+
+// The picture as the build stores it, turned and filled, when it asks for it.
+HBITMAP DecodeAdjusted(const PictureBytes& bytes, const PictureAdjustment& adjustment) {
+  std::vector<unsigned char> stored;
+  int width = 0, height = 0;
+  std::string why;
+  if (!ShrinkPicture(bytes, kAuthoredPictureWidth, kAuthoredPictureHeight, adjustment, stored, &width, &height, why)) {
+    return nullptr;
+  }
+  return DecodeWithPictureService(stored.data(), static_cast<DWORD>(stored.size()));
+}
+
+// The picture at its own size (as the build stores it), or null when it does not decode.
 HBITMAP DecodePicture(const PictureBytes& bytes) {
   if (bytes.empty()) return nullptr;
+  const COLORREF fill = pictureFill.load();
+  const PictureAdjustment adjustment =
+      AdjustmentOf(bytes.data(), bytes.size(), GetRValue(fill), GetGValue(fill), GetBValue(fill));
+  if (NeedsAdjusting(adjustment)) return DecodeAdjusted(bytes, adjustment);
   if (IdentifyPicture(bytes.data(), bytes.size()) != kPicturePng) {
     return DecodeWithPictureService(bytes.data(), static_cast<DWORD>(bytes.size()));
   }
@@ -101,6 +122,15 @@ bool AskForPictures(std::vector<wchar_t>& names, bool several, const wchar_t* ti
   dialog.Flags =
       OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | (several ? OFN_ALLOWMULTISELECT : 0);
   return GetOpenFileNameW(&dialog) != 0;
+}
+
+// The chosen question shown again after its picture was replaced.
+void ShowReplacedPicture() {
+  const int chosen = currentQuestion;
+  RefreshQuestions();
+  SelectQuestion(-1);  // shows the new picture and answer
+  SelectQuestion(chosen);
+  MarkChanged();
 }
 
 }  // namespace
@@ -192,9 +222,49 @@ void ChooseReplacementPicture() {
   }
   RememberEdit();
   ReplacePicture(editorQuiz, currentQuestion, name, bytes);
-  const int chosen = currentQuestion;
-  RefreshQuestions();
-  SelectQuestion(-1);  // shows the new picture and answer
-  SelectQuestion(chosen);
-  MarkChanged();
+  ShowReplacedPicture();
+}
+
+void SetPictureFill(unsigned char red, unsigned char green, unsigned char blue) {
+  const COLORREF fill = RGB(red, green, blue);
+  if (pictureFill.exchange(fill) == fill) return;
+  // The thumbnails made with the colour before are made again.
+  for (size_t k = 0; k < editorQuiz.questions.size(); ++k) {
+    EditorQuestion& question = editorQuiz.questions[k];
+    if (question.thumbnail < 0 || !HasPictureBytes(question)) continue;
+    if (!PictureHasTransparency(question.pictureBytes->data(), question.pictureBytes->size())) continue;
+    question.thumbnail = kThumbnailNotMade;
+    RedrawQuestion(static_cast<int>(k));
+  }
+}
+
+void TurnChosenPicture(int quarterTurns) {
+  if (currentQuestion < 0 || !HasPictureBytes(editorQuiz.questions[currentQuestion])) return;
+  EditorQuestion& question = editorQuiz.questions[currentQuestion];
+  const PictureBytes& old = *question.pictureBytes;
+  std::shared_ptr<PictureBytes> bytes = std::make_shared<PictureBytes>(old);
+  std::string name = question.picture, why = "l'image est abîmée";
+  const int kind = IdentifyPicture(old.data(), old.size());
+  // A GIF or a BMP has no orientation tag: it becomes the JPEG the build
+  // would store (its transparency filled with the panel colour), which has one.
+  bool ok = kind != kPictureGif && kind != kPictureBmp;
+  const COLORREF fill = pictureFill.load();
+  PictureAdjustment filled = AdjustmentOf(old.data(), old.size(), GetRValue(fill), GetGValue(fill), GetBValue(fill));
+  filled.fill = true;  // through 32-bit pixels: Wine converts no palette straight to a JPEG's 24 bits
+  int width = 0, height = 0;
+  if (!ok && ShrinkPicture(old, kAuthoredPictureWidth, kAuthoredPictureHeight, filled, *bytes, &width, &height, why)) {
+    name = name.substr(0, name.find_last_of('.')) + ".jpg";
+    ok = true;
+  }
+  ok = ok && SetPictureOrientation(*bytes, TurnedOrientation(PictureOrientation(old.data(), old.size()), quarterTurns));
+  if (!ok) {
+    MessageBoxW(frameWindow, Wide("« " + question.picture + " » ne se tourne pas : " + why + ".").c_str(),
+                L"Tourner l'image", MB_OK | MB_ICONWARNING);
+    return;
+  }
+  // New bytes: saving writes them under a free name beside the original,
+  // which stays as it was.
+  RememberEdit();
+  ReplacePicture(editorQuiz, currentQuestion, name, bytes);
+  ShowReplacedPicture();
 }

@@ -111,6 +111,14 @@ class Probe:
     def send(self, handle, message, wparam=0, lparam=0):
         return int(self.ask("send", hex(handle), message, wparam, lparam)[1][0])
 
+    def redraw(self, handle):
+        """Has the window and all its children drawn again, erased first."""
+        self.ask("redraw", hex(handle))
+
+    def move(self, handle, left, top, width, height):
+        """Gives a top-level window a place and size, as a drag of its frame would."""
+        self.ask("move", hex(handle), left, top, width, height)
+
     def focus(self):
         return int(self.ask("focus")[1][0])
 

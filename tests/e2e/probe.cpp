@@ -442,6 +442,17 @@ void Run(const std::vector<std::string>& w) {
     info.cbSize = sizeof info;
     if (GetGUIThreadInfo(player.dwThreadId, &info)) focus = info.hwndFocus;
     Reply("ok " + std::to_string(reinterpret_cast<UINT_PTR>(focus)));
+  } else if (verb == "redraw") {
+    // Every pixel of the window and its children drawn again, as a window
+    // of its own size would draw them.
+    const BOOL drawn = RedrawWindow(ToWindow(arg(1)), nullptr, nullptr,
+                                    RDW_ALLCHILDREN | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME);
+    Reply(drawn ? "ok" : "err redraw");
+  } else if (verb == "move") {
+    const BOOL moved = SetWindowPos(ToWindow(arg(1)), nullptr, static_cast<int>(ToNumber(arg(2))),
+                                    static_cast<int>(ToNumber(arg(3))), static_cast<int>(ToNumber(arg(4))),
+                                    static_cast<int>(ToNumber(arg(5))), SWP_NOZORDER | SWP_NOACTIVATE);
+    Reply(moved ? "ok" : "err move");
   } else if (verb == "exit") {
     WaitForExit(ToNumber(arg(1)));
   } else if (verb == "resources") {

@@ -779,6 +779,61 @@ class LongCommands(EditorTest):
         self.assertTrue(self.enabled(IDM_BUILD))
 
 
+class WindowSizes(EditorTest):
+    """Each size the author gives the window, read from a screenshot, against
+    what the same controls draw when asked to draw everything again."""
+
+    SC_MAXIMIZE, SC_RESTORE, WM_SYSCOMMAND = 0xF030, 0xF120, 0x0112
+
+    def panel_controls(self):
+        """The visible controls of the panel, as the probe sees them now."""
+        panel = next(w for p, w in self.probe.children(self.main.handle) if p == self.main.handle and w.id == 0)
+        return panel, [w for p, w in self.probe.children(self.main.handle) if p == panel.handle and w.visible
+                       and w.width > 0 and w.height > 0]
+
+    def stale_controls(self):
+        """The controls whose pixels on screen differ from a full repaint of the window."""
+        time.sleep(0.8)
+        shown = screenshot()
+        self.probe.redraw(self.main.handle)
+        time.sleep(0.8)
+        drawn = screenshot()
+        _, controls = self.panel_controls()
+        stale = []
+        for w in controls:
+            box = (max(w.left, 0), max(w.top, 0), min(w.right, 1024), min(w.bottom, 768))
+            differing = sum(1 for y in range(box[1], box[3]) for x in range(box[0], box[2])
+                            if shown.pixel(x, y) != drawn.pixel(x, y))
+            if differing > w.height:  # an edit's caret may blink in between
+                stale.append((w.id, w.class_name, differing))
+        return stale
+
+    def test_every_size_shows_what_a_repaint_shows_and_the_smallest_keeps_every_button(self):
+        folder = self.directory / "Les animaux"
+        shutil.copytree(SAMPLE, folder)
+        self.start_editor()
+        self.open_folder(folder)
+        self.wait_problems("")
+        for step, resize in (("maximized", lambda: self.probe.post(self.main.handle, self.WM_SYSCOMMAND,
+                                                                      self.SC_MAXIMIZE)),
+                             ("restored", lambda: self.probe.post(self.main.handle, self.WM_SYSCOMMAND,
+                                                                     self.SC_RESTORE)),
+                             ("dragged larger", lambda: self.probe.move(self.main.handle, 0, 0, 1024, 740)),
+                             ("dragged smaller", lambda: self.probe.move(self.main.handle, 40, 30, 300, 200))):
+            with self.subTest(step):
+                resize()
+                self.assertEqual([], self.stale_controls())
+        # The smallest size the frame allows: every control whole inside the panel.
+        panel, controls = self.panel_controls()
+        self.assertLess(self.probe.info(self.main.handle).width, 1024)
+        for w in controls:
+            with self.subTest(w.text.decode("cp1252") or w.class_name):
+                self.assertLessEqual(w.right, panel.left + panel.client_width)
+                self.assertLessEqual(w.bottom, panel.top + panel.client_height)
+        remove = next(w for w in controls if w.text == "Supprimer".encode("cp1252"))
+        self.assertGreater(remove.width, 0)
+
+
 class PanelColour(EditorTest):
     def test_the_colour_chosen_in_windows_dialog_is_the_built_quizs_panel(self):
         colour = (10, 120, 30)

@@ -45,7 +45,9 @@ LRESULT OnFrameCreate(HWND frame) {
 void OnMinMaxInfo(HWND frame, MINMAXINFO* limits) {
   if (panelWindow == nullptr) return;
   const SIZE panel = PanelMinimumSize();
-  RECT outer = {0, 0, panel.cx, panel.cy + 24};  // the status bar
+  RECT status = {0, 0, 0, 0};
+  if (statusBar != nullptr) GetWindowRect(statusBar, &status);
+  RECT outer = {0, 0, panel.cx, panel.cy + (status.bottom - status.top)};
   AdjustWindowRectEx(&outer, GetWindowLongW(frame, GWL_STYLE), TRUE, GetWindowLongW(frame, GWL_EXSTYLE));
   limits->ptMinTrackSize.x = outer.right - outer.left;
   limits->ptMinTrackSize.y = outer.bottom - outer.top;

@@ -539,6 +539,9 @@ HWND CreatePanel(HWND frame) {
 }
 
 void LayOutPanel(int width, int height) {
+  // Drawn once, after every control is in its new place: controls that moved
+  // would otherwise keep the pixels of their old places, or none at all.
+  SendMessageW(panelWindow, WM_SETREDRAW, FALSE, 0);
   HDWP moves = BeginDeferWindowPos(64);
   const int bottom = height - Y(kMargin + kProblemsHeight + kListTitle + kGap);
   LayOutColumnA(moves, bottom);
@@ -556,6 +559,8 @@ void LayOutPanel(int width, int height) {
     previewSize = {preview.right, preview.bottom};
     ShowPreview();
   }
+  SendMessageW(panelWindow, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(panelWindow, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 SIZE PanelMinimumSize() {
@@ -563,8 +568,12 @@ SIZE PanelMinimumSize() {
   const int columnA = kRow * headerRows + kListTitle + kMinCodes + kRow + kButtonHeight + kGap;
   const int columnB = kListTitle + kMinQuestions + kButtonHeight + 3 * kGap + kPreviewHeight;
   const int top = columnA > columnB ? columnA : columnB;
+  // Column B is at least as wide as the row of the questions' buttons.
+  int columnBWidth = -kGap;
+  for (int buttonWidth : kQuestionButtonWidths) columnBWidth += buttonWidth + kGap;
+  if (columnBWidth < kMinColumnB) columnBWidth = kMinColumnB;
   SIZE size;
-  size.cx = X(2 * kMargin + kColumnA + kColumnGap + kMinColumnB);
+  size.cx = X(2 * kMargin + kColumnA + kColumnGap + columnBWidth);
   size.cy = Y(2 * kMargin + top + kGap + kListTitle + kProblemsHeight);
   return size;
 }

@@ -82,6 +82,11 @@ class Probe:
         return int(self.ask("launch", hexlify(windows_path(directory).encode()),
                             hexlify(windows_path(program).encode()))[1][0])
 
+    def first_sight(self, program, directory, arguments):
+        """Starts the program with its arguments; its first window's caption the moment it is visible."""
+        return unhex(self.ask("first-sight", hexlify(windows_path(directory).encode()),
+                              hexlify(windows_path(program).encode()), hexlify(arguments.encode("cp1252")))[1][0])
+
     def wait_window(self, class_name="*", timeout_ms=15000):
         return Window(self.ask("wait", class_name, timeout_ms)[1])
 

@@ -172,6 +172,29 @@ class EditorTest(panel.PanelTest):
     def control_text(self, window, control_id):
         return next(w for _, w in self.probe.children(window.handle) if w.id == control_id).text.decode("cp1252")
 
+    def panel_controls(self):
+        """The visible controls of the panel, as the probe sees them now."""
+        panel = next(w for p, w in self.probe.children(self.main.handle) if p == self.main.handle and w.id == 0)
+        return panel, [w for p, w in self.probe.children(self.main.handle) if p == panel.handle and w.visible
+                       and w.width > 0 and w.height > 0]
+
+    def stale_controls(self):
+        """The controls whose pixels on screen differ from a full repaint of the window."""
+        time.sleep(0.8)
+        shown = screenshot()
+        self.probe.redraw(self.main.handle)
+        time.sleep(0.8)
+        drawn = screenshot()
+        _, controls = self.panel_controls()
+        stale = []
+        for w in controls:
+            box = (max(w.left, 0), max(w.top, 0), min(w.right, 1024), min(w.bottom, 768))
+            differing = sum(1 for y in range(box[1], box[3]) for x in range(box[0], box[2])
+                            if shown.pixel(x, y) != drawn.pixel(x, y))
+            if differing > w.height:  # an edit's caret may blink in between
+                stale.append((w.id, w.class_name, differing))
+        return stale
+
 
 def quiz_folder(directory, name, manifest, newline="\n"):
     """A quiz folder with two of the sample's drawings and the manifest given."""
@@ -785,29 +808,6 @@ class WindowSizes(EditorTest):
 
     SC_MAXIMIZE, SC_RESTORE, WM_SYSCOMMAND = 0xF030, 0xF120, 0x0112
 
-    def panel_controls(self):
-        """The visible controls of the panel, as the probe sees them now."""
-        panel = next(w for p, w in self.probe.children(self.main.handle) if p == self.main.handle and w.id == 0)
-        return panel, [w for p, w in self.probe.children(self.main.handle) if p == panel.handle and w.visible
-                       and w.width > 0 and w.height > 0]
-
-    def stale_controls(self):
-        """The controls whose pixels on screen differ from a full repaint of the window."""
-        time.sleep(0.8)
-        shown = screenshot()
-        self.probe.redraw(self.main.handle)
-        time.sleep(0.8)
-        drawn = screenshot()
-        _, controls = self.panel_controls()
-        stale = []
-        for w in controls:
-            box = (max(w.left, 0), max(w.top, 0), min(w.right, 1024), min(w.bottom, 768))
-            differing = sum(1 for y in range(box[1], box[3]) for x in range(box[0], box[2])
-                            if shown.pixel(x, y) != drawn.pixel(x, y))
-            if differing > w.height:  # an edit's caret may blink in between
-                stale.append((w.id, w.class_name, differing))
-        return stale
-
     def test_every_size_shows_what_a_repaint_shows_and_the_smallest_keeps_every_button(self):
         folder = self.directory / "Les animaux"
         shutil.copytree(SAMPLE, folder)
@@ -832,6 +832,18 @@ class WindowSizes(EditorTest):
                 self.assertLessEqual(w.bottom, panel.top + panel.client_height)
         remove = next(w for w in controls if w.text == "Supprimer".encode("cp1252"))
         self.assertGreater(remove.width, 0)
+
+
+class FirstSight(EditorTest):
+    def test_a_folder_named_on_the_command_line_is_what_the_window_first_shows(self):
+        folder = self.directory / "Les animaux"
+        shutil.copytree(SAMPLE, folder)
+        first = self.probe.first_sight(EDITOR, self.directory, f'"{windows_path(folder)}"')
+        title = re.search(r"^titre\s*:\s*(.*)$", (folder / "quiz.txt").read_text(encoding="utf-8"), re.M).group(1)
+        self.assertEqual(f"{title.strip()} - Éditeur de quiz", first.decode("cp1252"))
+        # Its controls drawn as a full repaint draws them, once it answers.
+        self.main = self.probe.wait_window("QuizEditor")
+        self.assertEqual([], self.stale_controls())
 
 
 class PanelColour(EditorTest):

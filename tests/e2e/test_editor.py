@@ -25,6 +25,8 @@ IDC_WEB_ADDRESS, IDC_IGNORE_ACCENTS, IDC_ACCEPT_SECOND = 2012, 2013, 2014
 IDC_CODES, IDC_CODE, IDC_QUESTIONS = 2020, 2021, 2030
 IDC_ANSWER, IDC_ALT_ANSWER, IDC_THIRD_TEXT, IDC_HINT, IDC_SECOND_HINT = 2031, 2032, 2033, 2034, 2035
 IDC_PROBLEMS, IDC_PROBLEM_SUMMARY, IDC_STATUS = 2040, 2041, 2050
+IDC_ADVANCED, IDC_LABEL_OFFSET = 1300, 500
+IDM_ADD_PICTURES, IDM_REPLACE_PICTURE, IDM_MOVE_UP, IDM_MOVE_DOWN, IDM_REMOVE = 1010, 1011, 1012, 1013, 1014
 IDC_SAVE_CHANGES, IDC_DISCARD_CHANGES, IDCANCEL, IDYES = 2100, 2101, 2, 6
 LVM_GETITEMCOUNT, LVM_GETNEXTITEM, LVNI_SELECTED, BM_GETCHECK = 0x1004, 0x100C, 2, 0x00F0
 WM_CLOSE = 0x0010
@@ -844,6 +846,70 @@ class FirstSight(EditorTest):
         # Its controls drawn as a full repaint draws them, once it answers.
         self.main = self.probe.wait_window("QuizEditor")
         self.assertEqual([], self.stale_controls())
+
+
+class AltLetters(EditorTest):
+    """Every label and button of the panel has a letter of its own among the
+    controls shown together, and Alt with that letter, typed, reaches it."""
+
+    # Page by page: the letter, the control the focus goes to, and the
+    # dialog the control opens (its title's start), None for none.
+    FIRST_PAGE = [("t", IDC_TITLE, None), ("u", IDC_AUTHOR, None), ("l", IDC_EXPLANATION, None),
+                  ("p", IDC_ANSWERS, None), ("o", IDC_COLOUR, None), ("c", IDC_COLOUR, ""),
+                  ("w", IDC_WEB_ADDRESS, None), ("j", IDC_IGNORE_ACCENTS, None), ("j", IDC_IGNORE_ACCENTS, None),
+                  ("x", IDC_ACCEPT_SECOND, None), ("x", IDC_ACCEPT_SECOND, None), ("r", IDC_ANSWER, None),
+                  ("d", IDC_ALT_ANSWER, None)]
+    BOTH_PAGES = [("s", IDC_CODES, None), ("h", IDC_CODE, None), ("g", IDC_QUESTIONS, None),
+                  ("a", IDM_ADD_PICTURES, "Ajouter"), ("e", IDM_REPLACE_PICTURE, "Remplacer"),
+                  ("n", IDM_MOVE_DOWN, None), ("m", IDM_MOVE_UP, None), ("i", IDM_REMOVE, "Supprimer"),
+                  ("b", IDC_PROBLEMS, None), ("z", IDM_BUILD, "Créer le quiz")]
+    ADVANCED_PAGE = [("1", IDC_EXTRA1, None), ("2", IDC_EXTRA2, None), ("r", IDC_VARIANT, None),
+                     ("d", IDC_HINT_MODE, None), ("x", IDC_THIRD_TEXT, None), ("c", IDC_HINT, None),
+                     ("u", IDC_SECOND_HINT, None)]
+
+    def letters_shown(self):
+        """The letter of each visible label and button of the panel, by control id."""
+        letters = {}
+        for _, w in self.probe.children(self.main.handle):
+            label = w.class_name == "Static" and IDC_LABEL_OFFSET + 2000 < w.id < IDC_LABEL_OFFSET + 2100
+            if w.visible and (label or w.class_name == "Button"):
+                text = w.text.decode("cp1252").replace("&&", "")
+                letters[w.id] = text[text.index("&") + 1].lower() if "&" in text else None
+        return letters
+
+    def press(self, letter, control_id, dialog):
+        with self.subTest(letter=letter, control=control_id):
+            self.keys(f"alt+{letter}")
+            if dialog is not None:
+                self.dialog(dialog)
+                self.keys("Escape")
+                self.no_dialog()
+            self.assertEqual(self.controls[control_id].handle, self.probe.focus())
+            if control_id in (IDC_ANSWERS, IDC_HINT_MODE):
+                self.keys("Down")  # two answers, two hints: their fields enabled
+
+    def check_page(self, presses):
+        letters = self.letters_shown()
+        self.assertEqual([], [i for i, letter in letters.items() if letter is None], "without a letter")
+        self.assertEqual(len(letters), len(set(letters.values())), letters)
+        for letter, control_id, dialog in presses:
+            self.press(letter, control_id, dialog)
+
+    def test_each_letter_reaches_its_control_on_both_pages(self):
+        folder = self.directory / "Les animaux"
+        shutil.copytree(SAMPLE, folder)
+        self.start_editor()
+        self.open_folder(folder)
+        self.wait_problems("")
+        self.click_cell(IDC_QUESTIONS, 2)
+        self.click_cell(IDC_CODES, 1, 1)
+        self.check_page(self.FIRST_PAGE + self.BOTH_PAGES)
+        self.assertEqual(2, self.selected(IDC_QUESTIONS))  # moved down, then up again
+        self.press("v", IDC_ADVANCED, None)
+        self.assertFalse(self.probe.info(self.controls[IDC_TITLE].handle).visible)
+        self.check_page(self.ADVANCED_PAGE + self.BOTH_PAGES)
+        self.press("v", IDC_ADVANCED, None)
+        self.assertTrue(self.probe.info(self.controls[IDC_TITLE].handle).visible)
 
 
 class PanelColour(EditorTest):

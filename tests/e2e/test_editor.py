@@ -171,6 +171,20 @@ class EditorTest(panel.PanelTest):
     def problems(self):
         return self.rows(IDC_PROBLEMS, range(3))
 
+    def built_quiz_message(self):
+        """The message that follows a build: its words, and its buttons by their text."""
+        box = self.dialog("Éditeur de quiz")
+        children = [w for _, w in self.probe.children(box.handle)]
+        words = " ".join(self.probe.text(w.handle).decode("cp1252") for w in children)
+        return box, words, {self.probe.text(w.handle).decode("cp1252"): w for w in children if w.class_name == "Button"}
+
+    def close_built_quiz_message(self, another_follows=False):
+        _, words, _ = self.built_quiz_message()
+        self.keys("Escape")
+        if not another_follows:
+            self.no_dialog()
+        return words
+
     def control_text(self, window, control_id):
         return next(w for _, w in self.probe.children(window.handle) if w.id == control_id).text.decode("cp1252")
 
@@ -314,7 +328,21 @@ class MakingAQuiz(EditorTest):
         self.answer_file_dialog("Créer le quiz", windows_path(built))
         self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("Quiz écrit"), "the built quiz")
         self.assertIn("(3 questions, 3 images, 0 avertissement)", self.text_of(IDC_STATUS))
-        self.assertEqual([], self.probe.windows("#32770"), "no message")
+        # The result in a few words, the details folded away; "Jouer" plays the quiz built.
+        box, words, buttons = self.built_quiz_message()
+        self.assertIn(f"Quiz prêt : dessins.exe (3 questions, {(built.stat().st_size + 512) // 1024} Ko)", words)
+        self.assertNotIn("voir les détails", words)  # no warning
+        self.assertLessEqual({"Ouvrir le dossier", "Jouer", "Fermer"}, set(buttons))
+        jouer = buttons["Jouer"]
+        click((jouer.left + jouer.right) // 2, (jouer.top + jouer.bottom) // 2)
+        self.no_dialog()
+
+        def played():
+            return [w for w in self.probe.windows_any("WindowsApp") if w.text == b"Les dessins"]
+
+        self.wait_until(played, "the built quiz's player")
+        self.probe.post(played()[0].handle, WM_CLOSE)
+        self.wait_until(lambda: not played(), "the built quiz's player to close")
         command_line = self.directory / "construit" / "ligne-de-commande.exe"
         run = run_builder("build", windows_path(folder), windows_path(command_line))
         self.assertEqual(0, run.returncode, run.stdout + run.stderr)
@@ -323,7 +351,7 @@ class MakingAQuiz(EditorTest):
         # Opened again (Ctrl+O): the executable unpacked by the builder into a new folder, with the same fields.
         self.keys("ctrl+o")
         self.answer_file_dialog("Ouvrir un quiz", windows_path(built))
-        self.answer_file_dialog("Défaire le quiz", windows_path(self.directory / "Defait"))
+        self.answer_file_dialog("Ouvrir un quiz fabriqué", windows_path(self.directory / "Defait"))
         self.wait_until(lambda: self.caption() == "Les dessins - Éditeur de quiz" and
                         self.text_of(IDC_STATUS).startswith("Ouvert"), "the unpacked quiz")
         self.assertEqual(("Les dessins", "Camille"), (self.text_of(IDC_TITLE), self.text_of(IDC_AUTHOR)))
@@ -358,7 +386,7 @@ class MakingAQuiz(EditorTest):
         self.start_editor()
         self.keys("ctrl+o")
         self.answer_file_dialog("Ouvrir un quiz", windows_path(executable))
-        self.answer_file_dialog("Défaire le quiz", windows_path(self.directory / "rouvert"))
+        self.answer_file_dialog("Ouvrir un quiz fabriqué", windows_path(self.directory / "rouvert"))
         self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("Ouvert"), "the unpacked quiz")
         self.assertEqual(["Tout", "Dominique", "Tapez le nom.", "CE1", "Printemps", "7", "www.exemple.fr"],
                          [self.text_of(i) for i in (IDC_TITLE, IDC_AUTHOR, IDC_EXPLANATION, IDC_EXTRA1, IDC_EXTRA2,
@@ -392,10 +420,10 @@ class MakingAQuiz(EditorTest):
         self.start_editor()
         self.keys("ctrl+o")
         self.answer_file_dialog("Ouvrir un quiz", windows_path(cut))
-        self.answer_file_dialog("Défaire le quiz", windows_path(self.directory / "rouvert"))
+        self.answer_file_dialog("Ouvrir un quiz fabriqué", windows_path(self.directory / "rouvert"))
         told = self.dialog("Éditeur de quiz")
         text = self.control_text(told, 0xFFFF)
-        self.assertTrue(text.startswith("Le quiz n'a pas pu être défait"), text)
+        self.assertTrue(text.startswith("Le quiz fabriqué n'a pas pu être ouvert pour le modifier"), text)
         self.assertIn("coupe.exe : erreur : ce programme est tronqué ou abîmé : la ressource ", text)
         self.assertIn(" du fichier (", text)
         self.click_button(told, IDOK)
@@ -626,6 +654,7 @@ class OpenedManifests(EditorTest):
         self.keys("alt+z")
         self.answer_file_dialog("Créer le quiz", windows_path(built))
         self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("Quiz écrit"), "the built quiz")
+        self.close_built_quiz_message()
         command_line = self.directory / "construit" / "ligne-de-commande.exe"
         run = run_builder("build", windows_path(folder), windows_path(command_line))
         self.assertEqual(0, run.returncode, run.stdout + run.stderr)
@@ -755,11 +784,7 @@ class LongCommands(EditorTest):
         self.assertTrue(self.text_of(IDC_STATUS).startswith("Création du quiz"), "all of it during the build")
 
         # Done: the photos' warning summed up, the quiz as it was when the build began.
-        box = self.dialog("Éditeur de quiz")
-        self.assertIn("Le quiz est créé, avec ces avertissements",
-                      " ".join(self.wide_text(w.handle) for _, w in self.probe.children(box.handle)))
-        self.keys("Return")
-        self.no_dialog()
+        self.assertIn(f"{count} avertissements : voir les détails.", self.close_built_quiz_message())
         status = self.text_of(IDC_STATUS)
         self.assertTrue(status.startswith("Quiz écrit"), status)
         self.assertIn(f"({count} questions, {count} images, {count} avertissements).", status)
@@ -773,8 +798,7 @@ class LongCommands(EditorTest):
         self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("Création du quiz"), "the second build")
         self.probe.post(self.main.handle, WM_CLOSE)
         self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("L'éditeur se fermera"), "the close put off")
-        self.dialog("Éditeur de quiz")  # the build's warnings
-        self.keys("Return")
+        self.close_built_quiz_message(another_follows=True)
         self.wait_until(lambda: self.showing(IDC_DISCARD_CHANGES), "the question about the changes")
         self.click_button(self.dialog("Éditeur de quiz"), IDC_DISCARD_CHANGES)
         self.assertEqual(0, self.probe.wait_exit(10000))

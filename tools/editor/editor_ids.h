@@ -61,6 +61,9 @@
 #define IDC_NOTE_THIRD_TEXT 1305
 #define IDC_NOTE_HINT 1306
 #define IDC_NOTE_SECOND_HINT 1307
+// The buttons of the built quiz's message.
+#define IDC_RESULT_OPEN_FOLDER 1310
+#define IDC_RESULT_PLAY 1311
 // The problems.
 #define IDC_PROBLEMS 2040
 #define IDC_PROBLEM_SUMMARY 2041

@@ -8,6 +8,7 @@
 #include <windows.h>
 // commdlg.h needs windows.h first.
 #include <commdlg.h>
+#include <shellapi.h>
 
 #include <memory>
 
@@ -119,16 +120,17 @@ bool OpenQuizExecutable(const std::wstring& executable) {
     return false;
   }
   const std::wstring folder = AskForPath(
-      true, L"Défaire le quiz : le nom du nouveau dossier où mettre quiz.txt et les images", L"Dossier\0*.\0",
-      BaseName(executable), DirectoryOf(FullPath(executable)), nullptr, OFN_NOREADONLYRETURN);
+      true,
+      L"Ouvrir un quiz fabriqué (.exe) pour le modifier : le nom du nouveau dossier où mettre quiz.txt et les images",
+      L"Dossier\0*.\0", BaseName(executable), DirectoryOf(FullPath(executable)), nullptr, OFN_NOREADONLYRETURN);
   if (folder.empty()) return false;
   const std::string source = Utf8(executable.c_str()), target = Utf8(folder.c_str());
   return StartLongCommand(
       L"Ouverture du quiz : " + executable + L"…", true, [source, target] { return UnpackQuiz(source, target); },
       [folder](const CommandResult& result) {
         if (result.exitCode != kExitDone) {
-          SetStatus(L"Le quiz n'a pas pu être défait.");
-          Tell(L"Le quiz n'a pas pu être défait :\n\n" + ResultText(result), MB_ICONERROR);
+          SetStatus(L"Le quiz fabriqué n'a pas pu être ouvert.");
+          Tell(L"Le quiz fabriqué n'a pas pu être ouvert pour le modifier :\n\n" + ResultText(result), MB_ICONERROR);
           return;
         }
         OpenQuizFolder(FullPath(folder));
@@ -225,13 +227,8 @@ INT_PTR CALLBACK UnsavedProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 std::vector<std::wstring> trialFolders;  // made by TryQuiz, removed on leaving
 
-// The trial's quiz, once built, played by the real player in its folder.
-void PlayTrial(const CommandResult& result, const std::wstring& folder, const std::wstring& target) {
-  if (result.exitCode != kExitDone) {
-    SetStatus(L"Le quiz ne peut pas être essayé.");
-    Tell(L"Le quiz ne peut pas être essayé :\n\n" + ResultText(result), MB_ICONERROR);
-    return;
-  }
+// A quiz executable started in its own folder, where it keeps its answers.
+bool StartQuiz(const std::wstring& folder, const std::wstring& target) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started = {};
@@ -240,10 +237,62 @@ void PlayTrial(const CommandResult& result, const std::wstring& folder, const st
                       &started)) {
     SetStatus(L"Le lecteur ne démarre pas.");
     Tell(L"Le lecteur ne démarre pas :\n\n" + target, MB_ICONERROR);
-    return;
+    return false;
   }
   CloseHandle(started.hThread);
   CloseHandle(started.hProcess);
+  return true;
+}
+
+// The built quiz in a few words: its name, questions and size, what its
+// link shows, and two ways on: its folder in Explorer, or playing it. The
+// report's lines are folded away under "Détails".
+void ShowBuiltQuiz(const CommandResult& result, const std::wstring& target) {
+  std::wstring text = L"Quiz prêt : " + FileNameOf(target) + L" (" + std::to_wstring(result.questions) +
+                      (result.questions == 1 ? L" question, " : L" questions, ") +
+                      std::to_wstring((result.writtenBytes + 512) / 1024) + L" Ko)";
+  if (result.report.warnings > 0) {
+    text +=
+        L"\n\n" + std::to_wstring(result.report.warnings) +
+        (result.report.warnings == 1 ? L" avertissement : voir les détails." : L" avertissements : voir les détails.");
+  }
+  const std::wstring details = ResultText(result);
+  const TASKDIALOG_BUTTON buttons[] = {
+      {IDC_RESULT_OPEN_FOLDER, L"Ouvrir le dossier"}, {IDC_RESULT_PLAY, L"Jouer"}, {IDCANCEL, L"Fermer"}};
+  TASKDIALOGCONFIG dialog = {};
+  dialog.cbSize = sizeof dialog;
+  dialog.hwndParent = frameWindow;
+  dialog.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION;
+  dialog.pszWindowTitle = L"Éditeur de quiz";
+  dialog.pszMainIcon = result.report.warnings > 0 ? TD_WARNING_ICON : TD_INFORMATION_ICON;
+  dialog.pszContent = text.c_str();
+  dialog.pszExpandedInformation = details.c_str();
+  dialog.pszCollapsedControlText = L"Détails";
+  dialog.pszExpandedControlText = L"Masquer les détails";
+  dialog.pButtons = buttons;
+  dialog.cButtons = sizeof buttons / sizeof buttons[0];
+  dialog.nDefaultButton = IDC_RESULT_PLAY;
+  int chosen = IDCANCEL;
+  if (FAILED(TaskDialogIndirect(&dialog, &chosen, nullptr, nullptr))) {
+    Tell(text + L"\n\n" + details, MB_ICONINFORMATION);  // a system without the dialog
+    return;
+  }
+  if (chosen == IDC_RESULT_PLAY) {
+    if (StartQuiz(DirectoryOf(target), target)) SetStatus(L"Le quiz joue dans sa propre fenêtre : " + target);
+  } else if (chosen == IDC_RESULT_OPEN_FOLDER) {
+    const std::wstring select = L"/select,\"" + target + L"\"";
+    ShellExecuteW(frameWindow, L"open", L"explorer.exe", select.c_str(), nullptr, SW_SHOWNORMAL);
+  }
+}
+
+// The trial's quiz, once built, played by the real player in its folder.
+void PlayTrial(const CommandResult& result, const std::wstring& folder, const std::wstring& target) {
+  if (result.exitCode != kExitDone) {
+    SetStatus(L"Le quiz ne peut pas être essayé.");
+    Tell(L"Le quiz ne peut pas être essayé :\n\n" + ResultText(result), MB_ICONERROR);
+    return;
+  }
+  if (!StartQuiz(folder, target)) return;
   SetStatus(L"Essai : le quiz joue dans sa propre fenêtre ; vos fichiers ne sont pas changés.");
 }
 
@@ -317,19 +366,17 @@ void ChooseWhereToBuild() {
       AskForPath(true, L"Créer le quiz : le fichier .exe à écrire", L"Quiz exécutable (*.exe)\0*.exe\0", name, initial,
                  L"exe", OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN);
   if (target.empty()) return;
-  StartLongCommand(L"Création du quiz : " + target + L"…", false, BuildOfQuiz(target), [](const CommandResult& result) {
-    if (result.exitCode != kExitDone) {
-      SetStatus(L"Le quiz n'est pas créé.");
-      Tell(L"Le quiz n'est pas créé :\n\n" + ResultText(result), MB_ICONERROR);
-      return;
-    }
-    SetStatus(Wide(result.summary.back()) + L" Taille : " + std::to_wstring((result.writtenBytes + 512) / 1024) +
-              L" Ko.");
-    // The build's warnings, in the problems list already (the texts the player's header cuts among them), summed up.
-    if (result.report.warnings > 0) {
-      Tell(L"Le quiz est créé, avec ces avertissements :\n\n" + ResultText(result), MB_ICONINFORMATION);
-    }
-  });
+  StartLongCommand(L"Création du quiz : " + target + L"…", false, BuildOfQuiz(target),
+                   [target](const CommandResult& result) {
+                     if (result.exitCode != kExitDone) {
+                       SetStatus(L"Le quiz n'est pas créé.");
+                       Tell(L"Le quiz n'est pas créé :\n\n" + ResultText(result), MB_ICONERROR);
+                       return;
+                     }
+                     SetStatus(Wide(result.summary.back()) + L" Taille : " +
+                               std::to_wstring((result.writtenBytes + 512) / 1024) + L" Ko.");
+                     ShowBuiltQuiz(result, target);
+                   });
 }
 
 void TryQuiz() {

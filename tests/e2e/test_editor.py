@@ -867,9 +867,13 @@ class FirstSight(EditorTest):
         first = self.probe.first_sight(EDITOR, self.directory, f'"{windows_path(folder)}"')
         title = re.search(r"^titre\s*:\s*(.*)$", (folder / "quiz.txt").read_text(encoding="utf-8"), re.M).group(1)
         self.assertEqual(f"{title.strip()} - Éditeur de quiz", first.decode("cp1252"))
-        # Its controls drawn as a full repaint draws them, once it answers.
+        # Its controls drawn as a full repaint draws them, once it answers, each text from its start.
         self.main = self.probe.wait_window("QuizEditor")
         self.assertEqual([], self.stale_controls())
+        self.controls = {w.id: w for _, w in self.probe.children(self.main.handle)}
+        EM_CHARFROMPOS = 0x00D7
+        for field in (IDC_TITLE, IDC_AUTHOR, IDC_EXPLANATION):
+            self.assertEqual(0, self.probe.send(self.controls[field].handle, EM_CHARFROMPOS, 0, 0x00040004) & 0xFFFF)
 
 
 class AltLetters(EditorTest):

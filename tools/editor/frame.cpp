@@ -37,6 +37,9 @@ LRESULT OnFrameCreate(HWND frame) {
   statusBar = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, frame,
                               reinterpret_cast<HMENU>(IDC_STATUS), GetModuleHandleW(nullptr), nullptr);
   if (CreatePanel(frame) == nullptr) return -1;
+  // The controls get their sizes before any text: an edit filled while it
+  // has no width keeps its text scrolled out of sight.
+  LayOutFrame(frame);
   DragAcceptFiles(frame, TRUE);
   return 0;
 }

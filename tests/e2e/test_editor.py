@@ -856,7 +856,7 @@ class WindowSizes(EditorTest):
             with self.subTest(w.text.decode("cp1252") or w.class_name):
                 self.assertLessEqual(w.right, panel.left + panel.client_width)
                 self.assertLessEqual(w.bottom, panel.top + panel.client_height)
-        remove = next(w for w in controls if w.text == "Supprimer".encode("cp1252"))
+        remove = next(w for w in controls if w.id == IDM_REMOVE)
         self.assertGreater(remove.width, 0)
 
 

@@ -82,6 +82,11 @@ class Probe:
         return int(self.ask("launch", hexlify(windows_path(directory).encode()),
                             hexlify(windows_path(program).encode()))[1][0])
 
+    def first_sight(self, program, directory, arguments):
+        """Starts the program with its arguments; its first window's caption the moment it is visible."""
+        return unhex(self.ask("first-sight", hexlify(windows_path(directory).encode()),
+                              hexlify(windows_path(program).encode()), hexlify(arguments.encode("cp1252")))[1][0])
+
     def wait_window(self, class_name="*", timeout_ms=15000):
         return Window(self.ask("wait", class_name, timeout_ms)[1])
 
@@ -110,6 +115,14 @@ class Probe:
 
     def send(self, handle, message, wparam=0, lparam=0):
         return int(self.ask("send", hex(handle), message, wparam, lparam)[1][0])
+
+    def redraw(self, handle):
+        """Has the window and all its children drawn again, erased first."""
+        self.ask("redraw", hex(handle))
+
+    def move(self, handle, left, top, width, height):
+        """Gives a top-level window a place and size, as a drag of its frame would."""
+        self.ask("move", hex(handle), left, top, width, height)
 
     def focus(self):
         return int(self.ask("focus")[1][0])

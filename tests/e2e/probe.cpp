@@ -207,6 +207,35 @@ void TimedLaunch(const std::string& directory, const std::string& program, const
   ReplyTimeWhen([&] { return until == "picture" ? ShowsPicture() : ShowsResponsiveWindow(); }, start, 30000);
 }
 
+// first-sight <directory> <program> <arguments> : starts the program and
+// replies with the caption of its first visible top-level window at once,
+// read without a message (that would wait for the program to answer): what
+// the author sees the moment the window appears.
+void FirstSight(const std::string& directory, const std::string& program, const std::string& arguments) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  std::string commandLine = "\"" + program + "\" " + arguments;
+  if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(),
+                      &startup, &player)) {
+    Reply("err CreateProcess " + std::to_string(GetLastError()));
+    return;
+  }
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 30000) {
+    const std::vector<HWND> windows = PlayerWindows("*");
+    if (!windows.empty()) {
+      wchar_t caption[512] = L"";
+      InternalGetWindowText(windows.front(), caption, 512);
+      char narrow[1024] = "";
+      WideCharToMultiByte(CP_ACP, 0, caption, -1, narrow, sizeof narrow, nullptr, nullptr);
+      Reply("ok " + Hex(narrow));
+      return;
+    }
+    Sleep(1);
+  }
+  Reply("err timeout");
+}
+
 // timed-set-text <edit> <text> <watched> <milliseconds> : sets the edit's
 // text as typing would change it, then milliseconds until the watched
 // window's text is no longer what it was, such as a result that the program
@@ -404,6 +433,8 @@ void Run(const std::vector<std::string>& w) {
     char line[64];
     std::snprintf(line, sizeof line, "ok %.2f", Milliseconds(start));
     Reply(line);
+  } else if (verb == "first-sight") {
+    FirstSight(Unhex(arg(1)), Unhex(arg(2)), Unhex(arg(3)));
   } else if (verb == "timed-set-text") {
     TimedSetText(ToWindow(arg(1)), Unhex(arg(2)), ToWindow(arg(3)), ToNumber(arg(4)));
   } else if (verb == "wait") {
@@ -442,6 +473,17 @@ void Run(const std::vector<std::string>& w) {
     info.cbSize = sizeof info;
     if (GetGUIThreadInfo(player.dwThreadId, &info)) focus = info.hwndFocus;
     Reply("ok " + std::to_string(reinterpret_cast<UINT_PTR>(focus)));
+  } else if (verb == "redraw") {
+    // Every pixel of the window and its children drawn again, as a window
+    // of its own size would draw them.
+    const BOOL drawn = RedrawWindow(ToWindow(arg(1)), nullptr, nullptr,
+                                    RDW_ALLCHILDREN | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME);
+    Reply(drawn ? "ok" : "err redraw");
+  } else if (verb == "move") {
+    const BOOL moved = SetWindowPos(ToWindow(arg(1)), nullptr, static_cast<int>(ToNumber(arg(2))),
+                                    static_cast<int>(ToNumber(arg(3))), static_cast<int>(ToNumber(arg(4))),
+                                    static_cast<int>(ToNumber(arg(5))), SWP_NOZORDER | SWP_NOACTIVATE);
+    Reply(moved ? "ok" : "err move");
   } else if (verb == "exit") {
     WaitForExit(ToNumber(arg(1)));
   } else if (verb == "resources") {

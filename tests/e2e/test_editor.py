@@ -26,6 +26,8 @@ IDC_WEB_ADDRESS, IDC_IGNORE_ACCENTS, IDC_ACCEPT_SECOND = 2012, 2013, 2014
 IDC_CODES, IDC_CODE, IDC_QUESTIONS = 2020, 2021, 2030
 IDC_ANSWER, IDC_ALT_ANSWER, IDC_THIRD_TEXT, IDC_HINT, IDC_SECOND_HINT = 2031, 2032, 2033, 2034, 2035
 IDC_PROBLEMS, IDC_PROBLEM_SUMMARY, IDC_STATUS = 2040, 2041, 2050
+IDC_ADVANCED, IDC_LABEL_OFFSET = 1300, 500
+IDM_ADD_PICTURES, IDM_REPLACE_PICTURE, IDM_MOVE_UP, IDM_MOVE_DOWN, IDM_REMOVE = 1010, 1011, 1012, 1013, 1014
 IDC_SAVE_CHANGES, IDC_DISCARD_CHANGES, IDCANCEL, IDYES = 2100, 2101, 2, 6
 LVM_GETITEMCOUNT, LVM_GETNEXTITEM, LVNI_SELECTED, BM_GETCHECK = 0x1004, 0x100C, 2, 0x00F0
 WM_CLOSE = 0x0010
@@ -172,8 +174,45 @@ class EditorTest(panel.PanelTest):
     def problems(self):
         return self.rows(IDC_PROBLEMS, range(3))
 
+    def built_quiz_message(self):
+        """The message that follows a build: its words, and its buttons by their text."""
+        box = self.dialog("Éditeur de quiz")
+        children = [w for _, w in self.probe.children(box.handle)]
+        words = " ".join(self.probe.text(w.handle).decode("cp1252") for w in children)
+        return box, words, {self.probe.text(w.handle).decode("cp1252"): w for w in children if w.class_name == "Button"}
+
+    def close_built_quiz_message(self, another_follows=False):
+        _, words, _ = self.built_quiz_message()
+        self.keys("Escape")
+        if not another_follows:
+            self.no_dialog()
+        return words
+
     def control_text(self, window, control_id):
         return next(w for _, w in self.probe.children(window.handle) if w.id == control_id).text.decode("cp1252")
+
+    def panel_controls(self):
+        """The visible controls of the panel, as the probe sees them now."""
+        panel = next(w for p, w in self.probe.children(self.main.handle) if p == self.main.handle and w.id == 0)
+        return panel, [w for p, w in self.probe.children(self.main.handle) if p == panel.handle and w.visible
+                       and w.width > 0 and w.height > 0]
+
+    def stale_controls(self):
+        """The controls whose pixels on screen differ from a full repaint of the window."""
+        time.sleep(0.8)
+        shown = screenshot()
+        self.probe.redraw(self.main.handle)
+        time.sleep(0.8)
+        drawn = screenshot()
+        _, controls = self.panel_controls()
+        stale = []
+        for w in controls:
+            box = (max(w.left, 0), max(w.top, 0), min(w.right, 1024), min(w.bottom, 768))
+            differing = sum(1 for y in range(box[1], box[3]) for x in range(box[0], box[2])
+                            if shown.pixel(x, y) != drawn.pixel(x, y))
+            if differing > w.height:  # an edit's caret may blink in between
+                stale.append((w.id, w.class_name, differing))
+        return stale
 
 
 def quiz_folder(directory, name, manifest, newline="\n"):
@@ -292,7 +331,21 @@ class MakingAQuiz(EditorTest):
         self.answer_file_dialog("Créer le quiz", windows_path(built))
         self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("Quiz écrit"), "the built quiz")
         self.assertIn("(3 questions, 3 images, 0 avertissement)", self.text_of(IDC_STATUS))
-        self.assertEqual([], self.probe.windows("#32770"), "no message")
+        # The result in a few words, the details folded away; "Jouer" plays the quiz built.
+        box, words, buttons = self.built_quiz_message()
+        self.assertIn(f"Quiz prêt : dessins.exe (3 questions, {(built.stat().st_size + 512) // 1024} Ko)", words)
+        self.assertNotIn("voir les détails", words)  # no warning
+        self.assertLessEqual({"Ouvrir le dossier", "Jouer", "Fermer"}, set(buttons))
+        jouer = buttons["Jouer"]
+        click((jouer.left + jouer.right) // 2, (jouer.top + jouer.bottom) // 2)
+        self.no_dialog()
+
+        def played():
+            return [w for w in self.probe.windows_any("WindowsApp") if w.text == b"Les dessins"]
+
+        self.wait_until(played, "the built quiz's player")
+        self.probe.post(played()[0].handle, WM_CLOSE)
+        self.wait_until(lambda: not played(), "the built quiz's player to close")
         command_line = self.directory / "construit" / "ligne-de-commande.exe"
         run = run_builder("build", windows_path(folder), windows_path(command_line))
         self.assertEqual(0, run.returncode, run.stdout + run.stderr)
@@ -312,7 +365,7 @@ class MakingAQuiz(EditorTest):
         # Opened again (Ctrl+O): the executable unpacked by the builder into a new folder, with the same fields.
         self.keys("ctrl+o")
         self.answer_file_dialog("Ouvrir un quiz", windows_path(built))
-        self.answer_file_dialog("Défaire le quiz", windows_path(self.directory / "Defait"))
+        self.answer_file_dialog("Ouvrir un quiz fabriqué", windows_path(self.directory / "Defait"))
         self.wait_until(lambda: self.caption() == "Les dessins - Éditeur de quiz" and
                         self.text_of(IDC_STATUS).startswith("Ouvert"), "the unpacked quiz")
         self.assertEqual(("Les dessins", "Camille"), (self.text_of(IDC_TITLE), self.text_of(IDC_AUTHOR)))
@@ -347,7 +400,7 @@ class MakingAQuiz(EditorTest):
         self.start_editor()
         self.keys("ctrl+o")
         self.answer_file_dialog("Ouvrir un quiz", windows_path(executable))
-        self.answer_file_dialog("Défaire le quiz", windows_path(self.directory / "rouvert"))
+        self.answer_file_dialog("Ouvrir un quiz fabriqué", windows_path(self.directory / "rouvert"))
         self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("Ouvert"), "the unpacked quiz")
         self.assertEqual(["Tout", "Dominique", "Tapez le nom.", "CE1", "Printemps", "7", "www.exemple.fr"],
                          [self.text_of(i) for i in (IDC_TITLE, IDC_AUTHOR, IDC_EXPLANATION, IDC_EXTRA1, IDC_EXTRA2,
@@ -381,10 +434,10 @@ class MakingAQuiz(EditorTest):
         self.start_editor()
         self.keys("ctrl+o")
         self.answer_file_dialog("Ouvrir un quiz", windows_path(cut))
-        self.answer_file_dialog("Défaire le quiz", windows_path(self.directory / "rouvert"))
+        self.answer_file_dialog("Ouvrir un quiz fabriqué", windows_path(self.directory / "rouvert"))
         told = self.dialog("Éditeur de quiz")
         text = self.control_text(told, 0xFFFF)
-        self.assertTrue(text.startswith("Le quiz n'a pas pu être défait"), text)
+        self.assertTrue(text.startswith("Le quiz fabriqué n'a pas pu être ouvert pour le modifier"), text)
         self.assertIn("coupe.exe : erreur : ce programme est tronqué ou abîmé : la ressource ", text)
         self.assertIn(" du fichier (", text)
         self.click_button(told, IDOK)
@@ -615,6 +668,7 @@ class OpenedManifests(EditorTest):
         self.keys("alt+z")
         self.answer_file_dialog("Créer le quiz", windows_path(built))
         self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("Quiz écrit"), "the built quiz")
+        self.close_built_quiz_message()
         command_line = self.directory / "construit" / "ligne-de-commande.exe"
         run = run_builder("build", windows_path(folder), windows_path(command_line))
         self.assertEqual(0, run.returncode, run.stdout + run.stderr)
@@ -753,11 +807,7 @@ class LongCommands(EditorTest):
         self.assertTrue(self.text_of(IDC_STATUS).startswith("Création du quiz"), "all of it during the build")
 
         # Done: the photos' warning summed up, the quiz as it was when the build began.
-        box = self.dialog("Éditeur de quiz")
-        self.assertIn("Le quiz est créé, avec ces avertissements",
-                      " ".join(self.wide_text(w.handle) for _, w in self.probe.children(box.handle)))
-        self.keys("Return")
-        self.no_dialog()
+        self.assertIn(f"{count} avertissements : voir les détails.", self.close_built_quiz_message())
         status = self.text_of(IDC_STATUS)
         self.assertTrue(status.startswith("Quiz écrit"), status)
         self.assertIn(f"({count} questions, {count} images, {count} avertissements).", status)
@@ -771,8 +821,7 @@ class LongCommands(EditorTest):
         self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("Création du quiz"), "the second build")
         self.probe.post(self.main.handle, WM_CLOSE)
         self.wait_until(lambda: self.text_of(IDC_STATUS).startswith("L'éditeur se fermera"), "the close put off")
-        self.dialog("Éditeur de quiz")  # the build's warnings
-        self.keys("Return")
+        self.close_built_quiz_message(another_follows=True)
         self.wait_until(lambda: self.showing(IDC_DISCARD_CHANGES), "the question about the changes")
         self.click_button(self.dialog("Éditeur de quiz"), IDC_DISCARD_CHANGES)
         self.assertEqual(0, self.probe.wait_exit(10000))
@@ -856,6 +905,118 @@ class LongCommands(EditorTest):
         self.keys("alt+t", "End")
         self.type("!")
         self.assertEqual("Photos!", self.text_of(IDC_TITLE))
+
+
+class WindowSizes(EditorTest):
+    """Each size the author gives the window, read from a screenshot, against
+    what the same controls draw when asked to draw everything again."""
+
+    SC_MAXIMIZE, SC_RESTORE, WM_SYSCOMMAND = 0xF030, 0xF120, 0x0112
+
+    def test_every_size_shows_what_a_repaint_shows_and_the_smallest_keeps_every_button(self):
+        folder = self.directory / "Les animaux"
+        shutil.copytree(SAMPLE, folder)
+        self.start_editor()
+        self.open_folder(folder)
+        self.wait_problems("")
+        for step, resize in (("maximized", lambda: self.probe.post(self.main.handle, self.WM_SYSCOMMAND,
+                                                                      self.SC_MAXIMIZE)),
+                             ("restored", lambda: self.probe.post(self.main.handle, self.WM_SYSCOMMAND,
+                                                                     self.SC_RESTORE)),
+                             ("dragged larger", lambda: self.probe.move(self.main.handle, 0, 0, 1024, 740)),
+                             ("dragged smaller", lambda: self.probe.move(self.main.handle, 40, 30, 300, 200))):
+            with self.subTest(step):
+                resize()
+                self.assertEqual([], self.stale_controls())
+        # The smallest size the frame allows: every control whole inside the panel.
+        panel, controls = self.panel_controls()
+        self.assertLess(self.probe.info(self.main.handle).width, 1024)
+        for w in controls:
+            with self.subTest(w.text.decode("cp1252") or w.class_name):
+                self.assertLessEqual(w.right, panel.left + panel.client_width)
+                self.assertLessEqual(w.bottom, panel.top + panel.client_height)
+        remove = next(w for w in controls if w.id == IDM_REMOVE)
+        self.assertGreater(remove.width, 0)
+
+
+class FirstSight(EditorTest):
+    def test_a_folder_named_on_the_command_line_is_what_the_window_first_shows(self):
+        folder = self.directory / "Les animaux"
+        shutil.copytree(SAMPLE, folder)
+        first = self.probe.first_sight(EDITOR, self.directory, f'"{windows_path(folder)}"')
+        title = re.search(r"^titre\s*:\s*(.*)$", (folder / "quiz.txt").read_text(encoding="utf-8"), re.M).group(1)
+        self.assertEqual(f"{title.strip()} - Éditeur de quiz", first.decode("cp1252"))
+        # Its controls drawn as a full repaint draws them, once it answers, each text from its start.
+        self.main = self.probe.wait_window("QuizEditor")
+        self.assertEqual([], self.stale_controls())
+        self.controls = {w.id: w for _, w in self.probe.children(self.main.handle)}
+        EM_CHARFROMPOS = 0x00D7
+        for field in (IDC_TITLE, IDC_AUTHOR, IDC_EXPLANATION):
+            self.assertEqual(0, self.probe.send(self.controls[field].handle, EM_CHARFROMPOS, 0, 0x00040004) & 0xFFFF)
+
+
+class AltLetters(EditorTest):
+    """Every label and button of the panel has a letter of its own among the
+    controls shown together, and Alt with that letter, typed, reaches it."""
+
+    # Page by page: the letter, the control the focus goes to, and the
+    # dialog the control opens (its title's start), None for none.
+    FIRST_PAGE = [("t", IDC_TITLE, None), ("u", IDC_AUTHOR, None), ("l", IDC_EXPLANATION, None),
+                  ("p", IDC_ANSWERS, None), ("o", IDC_COLOUR, None), ("c", IDC_COLOUR, ""),
+                  ("w", IDC_WEB_ADDRESS, None), ("j", IDC_IGNORE_ACCENTS, None), ("j", IDC_IGNORE_ACCENTS, None),
+                  ("x", IDC_ACCEPT_SECOND, None), ("x", IDC_ACCEPT_SECOND, None), ("r", IDC_ANSWER, None),
+                  ("d", IDC_ALT_ANSWER, None)]
+    BOTH_PAGES = [("s", IDC_CODES, None), ("h", IDC_CODE, None), ("g", IDC_QUESTIONS, None),
+                  ("a", IDM_ADD_PICTURES, "Ajouter"), ("e", IDM_REPLACE_PICTURE, "Remplacer"),
+                  ("n", IDM_MOVE_DOWN, None), ("m", IDM_MOVE_UP, None), ("i", IDM_REMOVE, "Supprimer"),
+                  ("b", IDC_PROBLEMS, None), ("z", IDM_BUILD, "Créer le quiz")]
+    ADVANCED_PAGE = [("1", IDC_EXTRA1, None), ("2", IDC_EXTRA2, None), ("r", IDC_VARIANT, None),
+                     ("d", IDC_HINT_MODE, None), ("x", IDC_THIRD_TEXT, None), ("c", IDC_HINT, None),
+                     ("u", IDC_SECOND_HINT, None)]
+
+    def letters_shown(self):
+        """The letter of each visible label and button of the panel, by control id."""
+        letters = {}
+        for _, w in self.probe.children(self.main.handle):
+            label = w.class_name == "Static" and IDC_LABEL_OFFSET + 2000 < w.id < IDC_LABEL_OFFSET + 2100
+            if w.visible and (label or w.class_name == "Button"):
+                text = w.text.decode("cp1252").replace("&&", "")
+                letters[w.id] = text[text.index("&") + 1].lower() if "&" in text else None
+        return letters
+
+    def press(self, letter, control_id, dialog):
+        with self.subTest(letter=letter, control=control_id):
+            self.keys(f"alt+{letter}")
+            if dialog is not None:
+                self.dialog(dialog)
+                self.keys("Escape")
+                self.no_dialog()
+            self.assertEqual(self.controls[control_id].handle, self.probe.focus())
+            if control_id in (IDC_ANSWERS, IDC_HINT_MODE):
+                self.keys("Down")  # two answers, two hints: their fields enabled
+
+    def check_page(self, presses):
+        letters = self.letters_shown()
+        self.assertEqual([], [i for i, letter in letters.items() if letter is None], "without a letter")
+        self.assertEqual(len(letters), len(set(letters.values())), letters)
+        for letter, control_id, dialog in presses:
+            self.press(letter, control_id, dialog)
+
+    def test_each_letter_reaches_its_control_on_both_pages(self):
+        folder = self.directory / "Les animaux"
+        shutil.copytree(SAMPLE, folder)
+        self.start_editor()
+        self.open_folder(folder)
+        self.wait_problems("")
+        self.click_cell(IDC_QUESTIONS, 2)
+        self.click_cell(IDC_CODES, 1, 1)
+        self.check_page(self.FIRST_PAGE + self.BOTH_PAGES)
+        self.assertEqual(2, self.selected(IDC_QUESTIONS))  # moved down, then up again
+        self.press("v", IDC_ADVANCED, None)
+        self.assertFalse(self.probe.info(self.controls[IDC_TITLE].handle).visible)
+        self.check_page(self.ADVANCED_PAGE + self.BOTH_PAGES)
+        self.press("v", IDC_ADVANCED, None)
+        self.assertTrue(self.probe.info(self.controls[IDC_TITLE].handle).visible)
 
 
 class PanelColour(EditorTest):

@@ -960,10 +960,13 @@ TEST(FieldTable, EveryLineOfAComposedManifestLeadsToAControlOrToNone) {
   EXPECT_EQ(static_cast<size_t>(kKeyCount), keys.size());  // the quiz gives every field
 }
 
-// The editor's labels: Alt and a label's letter reach one field only.
+// The editor's labels: Alt and a label's letter reach one field only among
+// the fields shown together (those the player never shows have a page of
+// their own in the editor).
 TEST(FieldTable, LabelsHaveTheirOwnLetters) {
-  std::set<char> letters;
+  std::set<char> lettersOfPage[2];
   for (const FieldDescription& field : kFields) {
+    std::set<char>& letters = lettersOfPage[field.shown == kNotShown ? 1 : 0];
     const std::string label = FieldLabel(field);
     const size_t mark = label.find('&');
     if (field.mnemonic == 0) {

@@ -13,13 +13,13 @@ constexpr FieldDescription HeaderText(Key key, const char* written, char mnemoni
 }
 
 constexpr FieldDescription HeaderNumber(Key key, const char* written, char mnemonic, int QuizSource::*number, int low,
-                                        int high) {
-  return {key,  kHeader,     written,   nullptr, mnemonic, kNumberField, low,
-          high, kAlwaysKept, kNotShown, 0,       nullptr,  number,       nullptr};
+                                        int high, FieldShown shown) {
+  return {key,  kHeader,     written, nullptr, mnemonic, kNumberField, low,
+          high, kAlwaysKept, shown,   0,       nullptr,  number,       nullptr};
 }
 
-constexpr FieldDescription Colour(Key key, const char* written) {
-  return {key, kHeader, written, nullptr, 0, kColourField, 0, 255, kAlwaysKept, kShownBehindPictures,
+constexpr FieldDescription Colour(Key key, const char* written, char mnemonic) {
+  return {key, kHeader, written, nullptr, mnemonic, kColourField, 0, 255, kAlwaysKept, kShownBehindPictures,
           0,   nullptr, nullptr, nullptr};
 }
 
@@ -57,19 +57,20 @@ constexpr FieldDescription kFields[kKeyCount] = {
     HeaderText(kExplanation, "explication", 'l', &QuizSource::explanation, kShownInHeader),
     HeaderText(kExtra1, "texte supplémentaire 1", '1', &QuizSource::extraText1, kNotShown),
     HeaderText(kExtra2, "texte supplémentaire 2", '2', &QuizSource::extraText2, kNotShown),
-    HeaderNumber(kVariant, "variante", 'V', &QuizSource::variant, kMinVariant, kMaxVariant),
-    HeaderNumber(kAnswers, "réponses par question", 'p', &QuizSource::answersPerQuestion, 1, 2),
-    HeaderNumber(kHintMode, "mode des indices", 'M', &QuizSource::hintMode, 0, 255),
-    Colour(kColour, "couleur du panneau"),
+    HeaderNumber(kVariant, "variante", 'r', &QuizSource::variant, kMinVariant, kMaxVariant, kNotShown),
+    // The second answer is compared with what is typed.
+    HeaderNumber(kAnswers, "réponses par question", 'p', &QuizSource::answersPerQuestion, 1, 2, kComparedWithTyped),
+    HeaderNumber(kHintMode, "mode des indices", 'd', &QuizSource::hintMode, 0, 255, kNotShown),
+    Colour(kColour, "couleur du panneau", 'o'),
     Address(kWebAddress, "adresse web", "adresse web du lien", 'w'),
     Option(kIgnoreAccents, "accents et majuscules ignorés", 'j', kRatingIgnoreAccentsAndCase),
-    Option(kAcceptSecond, "deuxième réponse acceptée", 0, kRatingAcceptSecondAnswer),
+    Option(kAcceptSecond, "deuxième réponse acceptée", 'x', kRatingAcceptSecondAnswer),
     Picture(kPicture, "image"),
     QuestionText(kAnswer, "réponse", 'R', &SourceQuestion::answer, kAlwaysKept, kComparedWithTyped),
     QuestionText(kAltAnswer, "deuxième réponse", 'D', &SourceQuestion::altAnswer, kNeedsTwoAnswers, kComparedWithTyped),
     QuestionText(kThirdText, "troisième texte", 'x', &SourceQuestion::thirdText, kAlwaysKept, kNotShown),
-    QuestionText(kHint, "indice", 'I', &SourceQuestion::hint, kNeedsHints, kNotShown),
-    QuestionText(kSecondHint, "deuxième indice", 'n', &SourceQuestion::secondHint, kNeedsSecondHints, kNotShown),
+    QuestionText(kHint, "indice", 'c', &SourceQuestion::hint, kNeedsHints, kNotShown),
+    QuestionText(kSecondHint, "deuxième indice", 'u', &SourceQuestion::secondHint, kNeedsSecondHints, kNotShown),
     Code(kCode, "code", "code du score choisi", 'h'),
 };
 

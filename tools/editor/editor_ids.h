@@ -58,6 +58,18 @@
 #define IDC_HINT 2034
 #define IDC_SECOND_HINT 2035
 #define IDC_PREVIEW 2036
+// The page of the fields the player never shows, and each one's line.
+#define IDC_ADVANCED 1300
+#define IDC_NOTE_EXTRA1 1301
+#define IDC_NOTE_EXTRA2 1302
+#define IDC_NOTE_VARIANT 1303
+#define IDC_NOTE_HINT_MODE 1304
+#define IDC_NOTE_THIRD_TEXT 1305
+#define IDC_NOTE_HINT 1306
+#define IDC_NOTE_SECOND_HINT 1307
+// The buttons of the built quiz's message.
+#define IDC_RESULT_OPEN_FOLDER 1310
+#define IDC_RESULT_PLAY 1311
 // The problems.
 #define IDC_PROBLEMS 2040
 #define IDC_PROBLEM_SUMMARY 2041

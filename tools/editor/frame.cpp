@@ -38,6 +38,9 @@ LRESULT OnFrameCreate(HWND frame) {
   statusBar = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, frame,
                               reinterpret_cast<HMENU>(IDC_STATUS), GetModuleHandleW(nullptr), nullptr);
   if (CreatePanel(frame) == nullptr) return -1;
+  // The controls get their sizes before any text: an edit filled while it
+  // has no width keeps its text scrolled out of sight.
+  LayOutFrame(frame);
   DragAcceptFiles(frame, TRUE);
   return 0;
 }
@@ -46,7 +49,9 @@ LRESULT OnFrameCreate(HWND frame) {
 void OnMinMaxInfo(HWND frame, MINMAXINFO* limits) {
   if (panelWindow == nullptr) return;
   const SIZE panel = PanelMinimumSize();
-  RECT outer = {0, 0, panel.cx, panel.cy + 24};  // the status bar
+  RECT status = {0, 0, 0, 0};
+  if (statusBar != nullptr) GetWindowRect(statusBar, &status);
+  RECT outer = {0, 0, panel.cx, panel.cy + (status.bottom - status.top)};
   AdjustWindowRectEx(&outer, GetWindowLongW(frame, GWL_STYLE), TRUE, GetWindowLongW(frame, GWL_EXSTYLE));
   limits->ptMinTrackSize.x = outer.right - outer.left;
   limits->ptMinTrackSize.y = outer.bottom - outer.top;

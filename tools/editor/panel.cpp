@@ -20,6 +20,9 @@ namespace {
 
 // Set while the panel itself fills its controls: their change notices are no edits.
 int filling = 0;
+// The page of the fields the player never shows ("Options avancées") is shown
+// in place of the others.
+bool advancedShown = false;
 HBRUSH swatchBrush = nullptr;     // the panel colour, behind the swatch's text
 HBITMAP previewBitmap = nullptr;  // the chosen question's picture, fitted to the preview
 SIZE previewSize = {0, 0};        // the preview's size when its picture was asked for
@@ -55,6 +58,24 @@ constexpr int kMinCodes = 40;
 constexpr int kMinQuestions = 60;
 constexpr int kDropDown = 80;  // a drop-down list's height below its box
 
+constexpr int kNoteHeight = 9;  // a never-shown field's line, under it
+
+// What each field the player never shows does, on its page.
+struct FieldNote {
+  Key key;
+  int id;
+  const wchar_t* text;
+};
+const FieldNote kFieldNotes[] = {
+    {kExtra1, IDC_NOTE_EXTRA1, L"Gardé dans le quiz, jamais affiché par le lecteur."},
+    {kExtra2, IDC_NOTE_EXTRA2, L"Gardé dans le quiz, jamais affiché par le lecteur."},
+    {kVariant, IDC_NOTE_VARIANT, L"Un nombre gardé dans le quiz, dont le lecteur ne se sert pas."},
+    {kHintMode, IDC_NOTE_HINT_MODE, L"Les indices que garde chaque question ; le lecteur n'en montre aucun."},
+    {kThirdText, IDC_NOTE_THIRD_TEXT, L"Un texte de plus par question, jamais affiché."},
+    {kHint, IDC_NOTE_HINT, L"Gardé selon le mode des indices, jamais affiché."},
+    {kSecondHint, IDC_NOTE_SECOND_HINT, L"Gardé en mode 3 des indices, jamais affiché."},
+};
+
 const int kQuestionButtons[] = {IDM_ADD_PICTURES, IDM_REPLACE_PICTURE, IDM_MOVE_UP, IDM_MOVE_DOWN, IDM_REMOVE};
 const int kQuestionButtonWidths[] = {80, 80, 42, 46, 46};
 
@@ -86,10 +107,32 @@ bool IsRow(const FieldControl& control, Section section) {
   return kFields[control.key].section == section && control.kind != kQuestionsList;
 }
 
-int RowCount(Section section) {
-  int count = 0;
-  for (const FieldControl& control : kFieldControls) count += IsRow(control, section) ? 1 : 0;
-  return count;
+// A field the player never shows: on the page of the advanced options.
+bool IsAdvanced(const FieldControl& control) {
+  return kFields[control.key].shown == kNotShown;
+}
+
+const FieldNote* NoteOf(const FieldControl& control) {
+  for (const FieldNote& note : kFieldNotes) {
+    if (note.key == control.key) return &note;
+  }
+  return nullptr;
+}
+
+// The height, in dialog units, of a section's rows on one page.
+int RowsHeight(Section section, bool advanced) {
+  int height = 0;
+  for (const FieldControl& control : kFieldControls) {
+    if (IsRow(control, section) && IsAdvanced(control) == advanced) {
+      height += kRow + (NoteOf(control) != nullptr ? kNoteHeight : 0);
+    }
+  }
+  return height;
+}
+
+int LargestRowsHeight(Section section) {
+  const int basic = RowsHeight(section, false), advanced = RowsHeight(section, true);
+  return basic > advanced ? basic : advanced;
 }
 
 // A control that is not there is left out: a null window would cancel every move.
@@ -117,15 +160,43 @@ void PlaceRow(HDWP& moves, const FieldControl& control, int x, int y, int labelW
   }
 }
 
-// The quiz's fields, the codes and the two build buttons, in column A.
+// The rows of a section on the page shown, from `y`, each never-shown
+// field's line under it; returns the top of what follows.
+int PlaceRows(HDWP& moves, Section section, int x, int y, int labelWidth, int width) {
+  for (const FieldControl& control : kFieldControls) {
+    if (!IsRow(control, section) || IsAdvanced(control) != advancedShown) continue;
+    PlaceRow(moves, control, x, y, labelWidth, width - labelWidth - X(kGap));
+    y += Y(kRow);
+    if (const FieldNote* note = NoteOf(control)) {
+      Place(moves, note->id, x + labelWidth + X(kGap), y - Y(2), width - labelWidth - X(kGap), Y(kNoteHeight));
+      y += Y(kNoteHeight);
+    }
+  }
+  return y;
+}
+
+// Each row's controls shown on its page only (a hidden control takes no
+// Alt letter and no Tab).
+void ShowPage() {
+  for (const FieldControl& control : kFieldControls) {
+    if (control.kind == kQuestionsList || kFields[control.key].section == kCodes) continue;
+    const int show = IsAdvanced(control) == advancedShown ? SW_SHOWNA : SW_HIDE;
+    ShowWindow(Control(control.id), show);
+    if (HWND label = Control(control.id + IDC_LABEL_OFFSET)) ShowWindow(label, show);
+    if (const FieldNote* note = NoteOf(control)) ShowWindow(Control(note->id), show);
+    if (control.id == IDC_VARIANT) ShowWindow(Control(IDC_VARIANT_SPIN), show);
+    if (control.id == IDC_COLOUR) ShowWindow(Control(IDC_COLOUR_SWATCH), show);
+  }
+}
+
+// The quiz's fields of the page shown, the page's button, the codes and the
+// two build buttons, in column A.
 void LayOutColumnA(HDWP& moves, int bottom) {
   const int x = X(kMargin), width = X(kColumnA), label = X(kLabelA);
-  int y = Y(kMargin);
-  for (const FieldControl& control : kFieldControls) {
-    if (!IsRow(control, kHeader)) continue;
-    PlaceRow(moves, control, x, y, label, width - label - X(kGap));
-    y += Y(kRow);
-  }
+  PlaceRows(moves, kHeader, x, Y(kMargin), label, width);
+  int y = Y(kMargin + LargestRowsHeight(kHeader));  // the same place on both pages
+  Place(moves, IDC_ADVANCED, x + label + X(kGap), y, X(80), Y(kButtonHeight));
+  y += Y(kButtonHeight + kGap);
   Place(moves, IDC_CODES + IDC_LABEL_OFFSET, x, y, width, Y(kLabelHeight));
   y += Y(kListTitle);
   const int codesBottom = bottom - Y(kRow + kButtonHeight + kGap);
@@ -153,12 +224,7 @@ void LayOutColumnB(HDWP& moves, int right, int bottom) {
     buttonX += X(kQuestionButtonWidths[k] + kGap);
   }
   const int previewX = right - X(kPreviewWidth);
-  y = fieldsTop;
-  for (const FieldControl& control : kFieldControls) {
-    if (!IsRow(control, kQuestion)) continue;
-    PlaceRow(moves, control, x, y, X(kLabelB), previewX - X(2 * kGap) - x - X(kLabelB + kGap));
-    y += Y(kRow);
-  }
+  PlaceRows(moves, kQuestion, x, fieldsTop, X(kLabelB), previewX - X(2 * kGap) - x);
   Place(moves, IDC_PREVIEW, previewX, fieldsTop, X(kPreviewWidth), Y(kPreviewHeight));
 }
 
@@ -444,6 +510,24 @@ void OnEnter() {
   if (focus == IDC_CODES && currentCode >= 0) EditCodeInPlace(currentCode);
 }
 
+// The page of the fields the player never shows, or the others'.
+void ShowAdvancedOptions(bool advanced) {
+  advancedShown = advanced;
+  CheckDlgButton(panelWindow, IDC_ADVANCED, advanced ? BST_CHECKED : BST_UNCHECKED);
+  RECT client;
+  GetClientRect(panelWindow, &client);
+  LayOutPanel(client.right, client.bottom);
+}
+
+// A field's page shown before the field is given the focus.
+void ShowPageOf(int id) {
+  const FieldControl* field = FieldControlWithId(id);
+  if (field != nullptr && field->kind != kQuestionsList && kFields[field->key].section != kCodes &&
+      IsAdvanced(*field) != advancedShown) {
+    ShowAdvancedOptions(IsAdvanced(*field));
+  }
+}
+
 void OnPanelCommand(int id, int code) {
   if (filling > 0) return;
   const FieldControl* field = FieldControlWithId(id);
@@ -458,6 +542,8 @@ void OnPanelCommand(int id, int code) {
     OnOptionClicked(*field);
   } else if (id == IDOK) {
     OnEnter();
+  } else if (id == IDC_ADVANCED && code == BN_CLICKED) {
+    ShowAdvancedOptions(IsDlgButtonChecked(panelWindow, IDC_ADVANCED) == BST_CHECKED);
   } else if (id >= IDM_NEW && id <= IDM_REMOVE && code == BN_CLICKED) {
     RunEditorCommand(id);
   }
@@ -509,6 +595,7 @@ void SetUpFields() {
       SendMessageW(Control(control.id), EM_LIMITTEXT, field.high, 0);
     }
   }
+  for (const FieldNote& note : kFieldNotes) SetWindowTextW(Control(note.id), note.text);
   const FieldDescription& variant = kFields[kVariant];
   SendMessageW(Control(IDC_VARIANT_SPIN), UDM_SETRANGE32, variant.low, variant.high);
 }
@@ -555,12 +642,16 @@ HWND CreatePanel(HWND frame) {
 }
 
 void LayOutPanel(int width, int height) {
+  // Drawn once, after every control is in its new place: controls that moved
+  // would otherwise keep the pixels of their old places, or none at all.
+  SendMessageW(panelWindow, WM_SETREDRAW, FALSE, 0);
   HDWP moves = BeginDeferWindowPos(64);
   const int bottom = height - Y(kMargin + kProblemsHeight + kListTitle + kGap);
   LayOutColumnA(moves, bottom);
   LayOutColumnB(moves, width - X(kMargin), bottom);
   LayOutProblems(moves, width, height);
   EndDeferWindowPos(moves);
+  ShowPage();
   // The arrows follow their field to its new place.
   SendMessageW(Control(IDC_VARIANT_SPIN), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Control(IDC_VARIANT)), 0);
   FillLastColumn(IDC_QUESTIONS, 3);
@@ -572,15 +663,23 @@ void LayOutPanel(int width, int height) {
     previewSize = {preview.right, preview.bottom};
     ShowPreview();
   }
+  SendMessageW(panelWindow, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(panelWindow, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 SIZE PanelMinimumSize() {
-  const int headerRows = RowCount(kHeader);
-  const int columnA = kRow * headerRows + kListTitle + kMinCodes + kRow + kButtonHeight + kGap;
-  const int columnB = kListTitle + kMinQuestions + kButtonHeight + 3 * kGap + kPreviewHeight;
+  const int columnA =
+      LargestRowsHeight(kHeader) + kButtonHeight + kGap + kListTitle + kMinCodes + kRow + kButtonHeight + kGap;
+  const int questionRows = LargestRowsHeight(kQuestion);
+  const int columnB = kListTitle + kMinQuestions + kButtonHeight + 3 * kGap +
+                      (kPreviewHeight > questionRows ? kPreviewHeight : questionRows);
   const int top = columnA > columnB ? columnA : columnB;
+  // Column B is at least as wide as the row of the questions' buttons.
+  int columnBWidth = -kGap;
+  for (int buttonWidth : kQuestionButtonWidths) columnBWidth += buttonWidth + kGap;
+  if (columnBWidth < kMinColumnB) columnBWidth = kMinColumnB;
   SIZE size;
-  size.cx = X(2 * kMargin + kColumnA + kColumnGap + kMinColumnB);
+  size.cx = X(2 * kMargin + kColumnA + kColumnGap + columnBWidth);
   size.cy = Y(2 * kMargin + top + kGap + kListTitle + kProblemsHeight);
   return size;
 }
@@ -631,6 +730,7 @@ void SelectCode(int code) {
 }
 
 void FocusControl(int id) {
+  ShowPageOf(id);
   HWND control = Control(id);
   SendMessageW(panelWindow, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
   wchar_t className[16] = L"";
@@ -656,15 +756,31 @@ void RedrawQuestion(int question) {
   ListView_RedrawItems(Control(IDC_QUESTIONS), question, question);
 }
 
+namespace {
+
+// The list's selection passes through none while it changes, which disables
+// the question's buttons for a moment: one that had the focus (clicked, or
+// reached by its Alt letter) leaves the window without one, and the keys
+// then reach nothing. The focus goes back to it, or to the list.
+void KeepFocus(HWND before) {
+  if (GetFocus() != nullptr) return;
+  HWND target = before != nullptr && IsWindowEnabled(before) ? before : Control(IDC_QUESTIONS);
+  SendMessageW(panelWindow, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
+}
+
+}  // namespace
+
 void MoveChosenQuestion(int step) {
   const int from = currentQuestion, to = currentQuestion + step;
   if (from < 0 || to < 0 || to >= static_cast<int>(editorQuiz.questions.size())) return;
   RememberEdit();
+  HWND focus = GetFocus();
   MoveQuestion(editorQuiz, from, to);
   currentQuestion = to;  // the same question, at its new place
   SelectItem(IDC_QUESTIONS, to);
   RefreshQuestions();
   MarkChanged();
+  KeepFocus(focus);
 }
 
 void RemoveChosenQuestion() {
@@ -683,12 +799,14 @@ void RemoveChosenQuestion() {
   }
   const int removed = currentQuestion;
   RememberEdit();
+  HWND focus = GetFocus();
   RemoveQuestion(editorQuiz, removed);
   currentQuestion = -1;
   RefreshQuestions();
   const int count = static_cast<int>(editorQuiz.questions.size());
   SelectQuestion(removed < count ? removed : count - 1);
   MarkChanged();
+  KeepFocus(focus);
 }
 
 void SetControlText(int id, const std::string& utf8) {

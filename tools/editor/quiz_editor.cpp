@@ -42,12 +42,19 @@ int RunMessageLoop(HACCEL keys) {
   return static_cast<int>(message.wParam);
 }
 
-// The quiz named on the command line, if any.
-void OpenCommandLineQuiz() {
+// The quiz named on the command line; empty when none is.
+std::wstring CommandLineQuiz() {
   int count = 0;
   LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (arguments != nullptr && count == 2) OpenQuizPath(arguments[1]);
+  const std::wstring named = arguments != nullptr && count == 2 ? arguments[1] : L"";
   LocalFree(arguments);
+  return named;
+}
+
+// A quiz executable is unpacked into a folder the author names, in a dialog
+// that needs the window shown; a folder opens before the window is shown.
+bool IsQuizExecutable(const std::wstring& path) {
+  return path.size() > 4 && lstrcmpiW(path.c_str() + path.size() - 4, L".exe") == 0;
 }
 
 }  // namespace
@@ -66,9 +73,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     UpdateCaption();
     ShowChecking();
     RunChecks();
+    // The window is first drawn with the quiz it opens, its controls in place.
+    const std::wstring named = CommandLineQuiz();
+    if (!named.empty() && !IsQuizExecutable(named)) OpenQuizPath(named);
     ShowWindow(frameWindow, show);
     UpdateWindow(frameWindow);
-    OpenCommandLineQuiz();
+    if (IsQuizExecutable(named)) OpenQuizPath(named);
     result = RunMessageLoop(LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_EDITOR_KEYS)));
   }
   WaitForLongCommand();

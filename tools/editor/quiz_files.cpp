@@ -8,6 +8,7 @@
 #include <windows.h>
 // commdlg.h needs windows.h first.
 #include <commdlg.h>
+#include <shellapi.h>
 
 #include <memory>
 
@@ -126,16 +127,17 @@ bool OpenQuizExecutable(const std::wstring& executable) {
     return false;
   }
   const std::wstring folder = AskForPath(
-      true, L"Défaire le quiz : le nom du nouveau dossier où mettre quiz.txt et les images", L"Dossier\0*.\0",
-      BaseName(executable), DirectoryOf(FullPath(executable)), nullptr, OFN_NOREADONLYRETURN);
+      true,
+      L"Ouvrir un quiz fabriqué (.exe) pour le modifier : le nom du nouveau dossier où mettre quiz.txt et les images",
+      L"Dossier\0*.\0", BaseName(executable), DirectoryOf(FullPath(executable)), nullptr, OFN_NOREADONLYRETURN);
   if (folder.empty()) return false;
   const std::string source = Utf8(executable.c_str()), target = Utf8(folder.c_str());
   return StartLongCommand(
       L"Ouverture du quiz : " + executable + L"…", true, [source, target] { return UnpackQuiz(source, target); },
       [folder](const CommandResult& result) {
         if (result.exitCode != kExitDone) {
-          SetStatus(L"Le quiz n'a pas pu être défait.");
-          Tell(L"Le quiz n'a pas pu être défait :\n\n" + ResultText(result), MB_ICONERROR);
+          SetStatus(L"Le quiz fabriqué n'a pas pu être ouvert.");
+          Tell(L"Le quiz fabriqué n'a pas pu être ouvert pour le modifier :\n\n" + ResultText(result), MB_ICONERROR);
           return;
         }
         OpenQuizFolder(FullPath(folder));
@@ -268,6 +270,65 @@ INT_PTR CALLBACK UnsavedProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 std::vector<std::wstring> trialFolders;  // made by TryQuiz, removed on leaving
 
+// A quiz executable started in its own folder, where it keeps its answers.
+bool StartQuiz(const std::wstring& folder, const std::wstring& target) {
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started = {};
+  std::wstring commandLine = L"\"" + target + L"\"";
+  if (!CreateProcessW(target.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                      &started)) {
+    SetStatus(L"Le lecteur ne démarre pas.");
+    Tell(L"Le lecteur ne démarre pas :\n\n" + target, MB_ICONERROR);
+    return false;
+  }
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  return true;
+}
+
+// The built quiz in a few words: its name, questions and size, what its
+// link shows, and two ways on: its folder in Explorer, or playing it. The
+// report's lines are folded away under "Détails".
+void ShowBuiltQuiz(const CommandResult& result, const std::wstring& target) {
+  std::wstring text = L"Quiz prêt : " + FileNameOf(target) + L" (" + std::to_wstring(result.questions) +
+                      (result.questions == 1 ? L" question, " : L" questions, ") +
+                      std::to_wstring((result.writtenBytes + 512) / 1024) + L" Ko)";
+  if (result.report.warnings > 0) {
+    text +=
+        L"\n\n" + std::to_wstring(result.report.warnings) +
+        (result.report.warnings == 1 ? L" avertissement : voir les détails." : L" avertissements : voir les détails.");
+  }
+  const std::wstring details = ResultText(result);
+  const TASKDIALOG_BUTTON buttons[] = {
+      {IDC_RESULT_OPEN_FOLDER, L"Ouvrir le dossier"}, {IDC_RESULT_PLAY, L"Jouer"}, {IDCANCEL, L"Fermer"}};
+  TASKDIALOGCONFIG dialog = {};
+  dialog.cbSize = sizeof dialog;
+  dialog.hwndParent = frameWindow;
+  dialog.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION;
+  dialog.pszWindowTitle = L"Éditeur de quiz";
+  dialog.pszMainIcon = result.report.warnings > 0 ? TD_WARNING_ICON : TD_INFORMATION_ICON;
+  dialog.pszContent = text.c_str();
+  dialog.pszExpandedInformation = details.c_str();
+  dialog.pszCollapsedControlText = L"Détails";
+  dialog.pszExpandedControlText = L"Masquer les détails";
+  dialog.pButtons = buttons;
+  dialog.cButtons = sizeof buttons / sizeof buttons[0];
+  dialog.nDefaultButton = IDC_RESULT_PLAY;
+  int chosen = IDCANCEL;
+  if (FAILED(TaskDialogIndirect(&dialog, &chosen, nullptr, nullptr))) {
+    Tell(text + L"\n\n" + details, MB_ICONINFORMATION);  // a system without the dialog
+    return;
+  }
+  if (chosen == IDC_RESULT_PLAY) {
+    if (StartQuiz(DirectoryOf(target), target)) SetStatus(L"Le quiz joue dans sa propre fenêtre : " + target);
+  } else if (chosen == IDC_RESULT_OPEN_FOLDER) {
+    const std::wstring select = L"/select,\"" + target + L"\"";
+    ShellExecuteW(frameWindow, L"open", L"explorer.exe", select.c_str(), nullptr, SW_SHOWNORMAL);
+  }
+}
+
+// The trial's quiz, once built, played by the real player in its folder.
 // The trial's quiz, once built, played by the real player in its folder.
 // Its errors are named by the fields of the tried quiz, never by a line of
 // a manifest the author may never have seen.
@@ -283,18 +344,7 @@ void PlayTrial(const CommandResult& result, const ComposedManifest& tried, const
     Tell(L"Le quiz ne peut pas être essayé :\n\n" + (errors.empty() ? ResultText(result) : errors), MB_ICONERROR);
     return;
   }
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started = {};
-  std::wstring commandLine = L"\"" + target + L"\"";
-  if (!CreateProcessW(target.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                      &started)) {
-    SetStatus(L"Le lecteur ne démarre pas.");
-    Tell(L"Le lecteur ne démarre pas :\n\n" + target, MB_ICONERROR);
-    return;
-  }
-  CloseHandle(started.hThread);
-  CloseHandle(started.hProcess);
+  if (!StartQuiz(folder, target)) return;
   SetStatus(L"Essai : le quiz joue dans sa propre fenêtre ; vos fichiers ne sont pas changés.");
 }
 
@@ -368,23 +418,21 @@ void ChooseWhereToBuild() {
       AskForPath(true, L"Créer le quiz : le fichier .exe à écrire", L"Quiz exécutable (*.exe)\0*.exe\0", name, initial,
                  L"exe", OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN);
   if (target.empty()) return;
-  StartLongCommand(L"Création du quiz : " + target + L"…", false, BuildOfQuiz(target), [](const CommandResult& result) {
-    if (result.cancelled) {
-      SetStatus(L"Création du quiz annulée : le fichier n'est pas modifié.");
-      return;
-    }
-    if (result.exitCode != kExitDone) {
-      SetStatus(L"Le quiz n'est pas créé.");
-      Tell(L"Le quiz n'est pas créé :\n\n" + ResultText(result), MB_ICONERROR);
-      return;
-    }
-    SetStatus(Wide(result.summary.back()) + L" Taille : " + std::to_wstring((result.writtenBytes + 512) / 1024) +
-              L" Ko.");
-    // The build's warnings, in the problems list already (the texts the player's header cuts among them), summed up.
-    if (result.report.warnings > 0) {
-      Tell(L"Le quiz est créé, avec ces avertissements :\n\n" + ResultText(result), MB_ICONINFORMATION);
-    }
-  });
+  StartLongCommand(L"Création du quiz : " + target + L"…", false, BuildOfQuiz(target),
+                   [target](const CommandResult& result) {
+                     if (result.cancelled) {
+                       SetStatus(L"Création du quiz annulée : le fichier n'est pas modifié.");
+                       return;
+                     }
+                     if (result.exitCode != kExitDone) {
+                       SetStatus(L"Le quiz n'est pas créé.");
+                       Tell(L"Le quiz n'est pas créé :\n\n" + ResultText(result), MB_ICONERROR);
+                       return;
+                     }
+                     SetStatus(Wide(result.summary.back()) + L" Taille : " +
+                               std::to_wstring((result.writtenBytes + 512) / 1024) + L" Ko.");
+                     ShowBuiltQuiz(result, target);
+                   });
 }
 
 void ChooseWhereToBuildPage() {

@@ -775,6 +775,25 @@ inline void RefillLoosely(BitWord& buffer, uint32_t& count, const uint8_t*& next
   next += (kWordBytes - 1) - ((count >> 3) & (kWordBytes - 1));
   count |= kRefilledBits;
 }
+// The fast loop's consume and refill: loose where the literal loop is called
+// (it hands its count back loosely), exact elsewhere, where matches are many
+// and an exact count refills in fewer instructions than a loose one.
+template <bool loose>
+inline void ConsumeIn(uint32_t entry, BitWord& buffer, uint32_t& count) {
+  if (loose) {
+    ConsumeLoosely(entry, buffer, count);
+  } else {
+    Consume(entry, buffer, count);
+  }
+}
+template <bool loose>
+inline void RefillIn(BitWord& buffer, uint32_t& count, const uint8_t*& next) {
+  if (loose) {
+    RefillLoosely(buffer, count, next);
+  } else {
+    RefillFromWord(buffer, count, next);
+  }
+}
 
 // Decodes literals from `entry` on, the state refilled, while the fast loop
 // has room; gives the first entry that is not a literal, or a literal when
@@ -813,12 +832,17 @@ DecodeLiterals(const uint32_t* tables, uint32_t entry, const uint8_t* nextLimit,
 // first-level index after one length code with its extra bits) while the
 // refill runs beside the lookup instead of before it. Kept out of line, with
 // only the state it needs, so that on 32-bit x86 that state has registers.
+// Compiled twice: for blocks of long literal runs with the call to the
+// literal loop and its loose count; for the others without the call (its
+// test would be a stack load and a branch on every literal) and with an
+// exact count, which takes fewer instructions per match.
+template <bool longLiteralRuns>
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
 FastResult
-DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* nextLimit, const uint8_t* outLimit,
-                bool longLiteralRuns, BlockState& state) {
+DecodeFastStepsOf(const uint32_t* tables, const uint8_t* outStart, const uint8_t* nextLimit, const uint8_t* outLimit,
+                  BlockState& state) {
   const uint32_t* const distanceTable = tables + kLitLenTableSize;
   BitWord buffer = state.buffer;
   uint32_t count = state.count;
@@ -829,19 +853,19 @@ DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* 
   static_assert(kWordBits - kMaxCodeBits >= kLitLenTableBits, "a literal/length index follows a literal");
 
   // Each step starts refilled, with the first-level entry of the next code.
-  RefillLoosely(buffer, count, next);
+  RefillIn<longLiteralRuns>(buffer, count, next);
   uint32_t entry = tables[buffer & LowBits(kLitLenTableBits)];
   do {
     if (IsSubtable(entry)) entry = SecondLevel(tables, kLitLenTableBits, entry, buffer, count);
     BitWord before = buffer;
-    ConsumeLoosely(entry, buffer, count);
+    ConsumeIn<longLiteralRuns>(entry, buffer, count);
     if (IsLiteral(entry)) {
       // One here, and in a block of long runs the rest of the run in its own
       // loop; where runs between matches are short, the call would cost more
       // than it saves.
       out = PutLiterals(out, entry);
       entry = tables[buffer & LowBits(kLitLenTableBits)];
-      RefillLoosely(buffer, count, next);
+      RefillIn<longLiteralRuns>(buffer, count, next);
       if (longLiteralRuns && IsLiteral(entry) && next <= nextLimit && out <= outLimit) {
         state = BlockState{buffer, count, next, out};
         entry = DecodeLiterals(tables, entry, nextLimit, outLimit, state);
@@ -859,31 +883,36 @@ DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* 
     }
     const uint32_t length = __builtin_expect(IsWhole(entry), 1) ? EntryValue(entry) : MatchValue(entry, before);
     entry = distanceTable[buffer & LowBits(kDistanceTableBits)];
-    RefillLoosely(buffer, count, next);
+    RefillIn<longLiteralRuns>(buffer, count, next);
     if (IsSubtable(entry)) entry = SecondLevel(distanceTable, kDistanceTableBits, entry, buffer, count);
     if (IsException(entry)) {  // no code, or distance 30 or 31
       result = kFastDamaged;
       break;
     }
     uint32_t distance = 0;
-    if (HoldsDistance(entry, count & (kWordBits - 1))) {
+    if (HoldsDistance(entry, longLiteralRuns ? count & (kWordBits - 1) : count)) {
       distance = TakeDistance(entry, buffer, count);
     } else {
       TakeDistanceCode(entry, buffer, count);
-      RefillLoosely(buffer, count, next);
+      RefillIn<longLiteralRuns>(buffer, count, next);
       distance = TakeDistanceExtra(entry, buffer, count);
     }
     if (distance > uint32_t(out - outStart)) {
       result = kFastDamaged;
       break;
     }
-    RefillLoosely(buffer, count, next);
+    RefillIn<longLiteralRuns>(buffer, count, next);
     entry = tables[buffer & LowBits(kLitLenTableBits)];
     CopyMatchWords(out, distance, length);
     out += length;
   } while (next <= nextLimit && out <= outLimit);
   state = BlockState{buffer, count & (kWordBits - 1), next, out};
   return result;
+}
+inline FastResult DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* nextLimit,
+                                  const uint8_t* outLimit, bool longLiteralRuns, BlockState& state) {
+  return longLiteralRuns ? DecodeFastStepsOf<true>(tables, outStart, nextLimit, outLimit, state)
+                         : DecodeFastStepsOf<false>(tables, outStart, nextLimit, outLimit, state);
 }
 #endif
 

@@ -97,6 +97,7 @@ constexpr uint32_t kWholeFlag = 1u << 14;
 constexpr uint32_t kExceptionFlag = 1u << 7;
 constexpr uint32_t kLiteralFlag = 1u << 15;
 constexpr uint32_t kMaxLiteralsPerEntry = 2;
+constexpr uint32_t kPairedShareDivisor = 16;  // literals are joined where at least 1 lookup in this many gives two
 constexpr uint32_t kNoCodeEntry = kExceptionFlag;
 constexpr uint32_t kEndOfBlockEntry = kExceptionFlag | (1u << 17);
 
@@ -201,6 +202,7 @@ struct Inflater {
   // Tables.
   bool fixedTablesBuilt;
   bool longLiteralRuns;  // the current block's length codes are long: literals come in long runs
+  bool pairedLiterals;   // the literal/length table has entries of two literals
   uint8_t lengths[kMaxCodeLengths];
   uint16_t counts[kMaxCodeBits + 1];
   uint32_t tables[kLitLenTableSize + kDistanceTableSize];  // literal/length table, then distance table
@@ -455,12 +457,12 @@ void BuildFixedTables(Inflater* s) {
     lengths[symbol] = symbol < 144 ? 8 : symbol < 256 ? 9 : symbol < 280 ? 7 : 8;
   }
   BuildHuffmanTable(s->tables, kLitLenTableBits, lengths, s->counts, kLitLenSymbols, kFixedLitLenBits, kAlphabetLitLen);
-  PairLiterals(s->tables, kLitLenTableBits);
   for (uint32_t symbol = 0; symbol < kDistanceSymbols; ++symbol) lengths[symbol] = kFixedDistanceBits;
   BuildHuffmanTable(s->tables + kLitLenTableSize, kDistanceTableBits, lengths, s->counts, kDistanceSymbols,
                     kFixedDistanceBits, kAlphabetDistance);
   s->fixedTablesBuilt = true;
   s->longLiteralRuns = false;
+  s->pairedLiterals = false;  // literal codes of 8 and 9 bits: two never fit one lookup
 }
 
 // Whether literals come in long runs between matches, from the code lengths
@@ -474,6 +476,29 @@ bool HasLongLiteralRuns(const uint8_t* lengthCodeLengths, uint32_t count) {
     if (lengthCodeLengths[i] != 0) share += 1u << (kMaxCodeBits - lengthCodeLengths[i]);
   }
   return share < (1u << kMaxCodeBits) / 16;
+}
+
+// Whether joining literals pays, from the literals' code lengths: the share
+// of lookups that would give two literals is the sum of 2^-(a+b) over the
+// pairs of codes of a and b bits that fit the first level together. Where it
+// is small (palette pictures, whose literal codes are long), the 32-bit loop
+// writes single bytes instead, so that the output pointer does not wait for
+// each entry's count of literals.
+bool LiteralPairsPay(const uint8_t* literalCodeLengths) {
+  uint32_t perLength[kLitLenTableBits] = {};
+  for (uint32_t symbol = 0; symbol < 256; ++symbol) {
+    const uint32_t length = literalCodeLengths[symbol];
+    if (length != 0 && length < kLitLenTableBits) ++perLength[length];
+  }
+  uint32_t share = 0;  // in units of 2^-(2 * kLitLenTableBits)
+  for (uint32_t first = 1; first < kLitLenTableBits; ++first) {
+    uint32_t seconds = 0;
+    for (uint32_t second = 1; first + second <= kLitLenTableBits; ++second) {
+      seconds += perLength[second] << (kLitLenTableBits - second);
+    }
+    share += (perLength[first] << (kLitLenTableBits - first)) * seconds;
+  }
+  return share >= (1u << (2 * kLitLenTableBits)) / kPairedShareDivisor;
 }
 
 // Reads a dynamic block's code lengths and builds its two tables.
@@ -521,7 +546,8 @@ bool ReadDynamicTables(Inflater* s) {
     filled += repeat;
   }
   BuildHuffmanTable(s->tables, kLitLenTableBits, lengths, s->counts, litLenCount, kMaxCodeBits, kAlphabetLitLen);
-  PairLiterals(s->tables, kLitLenTableBits);
+  s->pairedLiterals = kWideBuffer || LiteralPairsPay(lengths);  // the 64-bit loop gains from pairs anyway
+  if (s->pairedLiterals) PairLiterals(s->tables, kLitLenTableBits);
   BuildHuffmanTable(s->tables + kLitLenTableSize, kDistanceTableBits, lengths + litLenCount, s->counts, hdist + 1,
                     kMaxCodeBits, kAlphabetDistance);
   s->fixedTablesBuilt = false;
@@ -646,6 +672,15 @@ inline uint8_t* PutLiterals(uint8_t* out, uint32_t entry) {
 #endif
   return out + EntryLiteralCount(entry);
 }
+// The same where the table may have no entries of two literals: then one byte.
+template <bool paired>
+inline uint8_t* PutLiteralsOf(uint8_t* out, uint32_t entry) {
+  if (!paired) {
+    *out = static_cast<uint8_t>(EntryLiterals(entry));
+    return out + 1;
+  }
+  return PutLiterals(out, entry);
+}
 
 // A distance entry's code and extra bits, when the buffer holds them all:
 // consumed, and the distance given.
@@ -696,7 +731,7 @@ static_assert(kWideBuffer, "a 64-bit refill holds three codes or a whole match")
 // so that a step neither checks a refill nor a write. A refill holds up to
 // three literals, or a literal and a whole match.
 FastResult DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* nextLimit,
-                           const uint8_t* outLimit, bool, BlockState& state) {
+                           const uint8_t* outLimit, bool, bool, BlockState& state) {
   BitWord buffer = state.buffer;
   uint32_t count = state.count;
   const uint8_t* next = state.next;
@@ -775,6 +810,25 @@ inline void RefillLoosely(BitWord& buffer, uint32_t& count, const uint8_t*& next
   next += (kWordBytes - 1) - ((count >> 3) & (kWordBytes - 1));
   count |= kRefilledBits;
 }
+// The fast loop's consume and refill: loose where the literal loop is called
+// (it hands its count back loosely), exact elsewhere, where matches are many
+// and an exact count refills in fewer instructions than a loose one.
+template <bool loose>
+inline void ConsumeIn(uint32_t entry, BitWord& buffer, uint32_t& count) {
+  if (loose) {
+    ConsumeLoosely(entry, buffer, count);
+  } else {
+    Consume(entry, buffer, count);
+  }
+}
+template <bool loose>
+inline void RefillIn(BitWord& buffer, uint32_t& count, const uint8_t*& next) {
+  if (loose) {
+    RefillLoosely(buffer, count, next);
+  } else {
+    RefillFromWord(buffer, count, next);
+  }
+}
 
 // Decodes literals from `entry` on, the state refilled, while the fast loop
 // has room; gives the first entry that is not a literal, or a literal when
@@ -813,12 +867,17 @@ DecodeLiterals(const uint32_t* tables, uint32_t entry, const uint8_t* nextLimit,
 // first-level index after one length code with its extra bits) while the
 // refill runs beside the lookup instead of before it. Kept out of line, with
 // only the state it needs, so that on 32-bit x86 that state has registers.
+// Compiled twice: for blocks of long literal runs with the call to the
+// literal loop and its loose count; for the others without the call (its
+// test would be a stack load and a branch on every literal) and with an
+// exact count, which takes fewer instructions per match.
+template <bool longLiteralRuns, bool paired>
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
 FastResult
-DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* nextLimit, const uint8_t* outLimit,
-                bool longLiteralRuns, BlockState& state) {
+DecodeFastStepsOf(const uint32_t* tables, const uint8_t* outStart, const uint8_t* nextLimit, const uint8_t* outLimit,
+                  BlockState& state) {
   const uint32_t* const distanceTable = tables + kLitLenTableSize;
   BitWord buffer = state.buffer;
   uint32_t count = state.count;
@@ -829,19 +888,19 @@ DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* 
   static_assert(kWordBits - kMaxCodeBits >= kLitLenTableBits, "a literal/length index follows a literal");
 
   // Each step starts refilled, with the first-level entry of the next code.
-  RefillLoosely(buffer, count, next);
+  RefillIn<longLiteralRuns>(buffer, count, next);
   uint32_t entry = tables[buffer & LowBits(kLitLenTableBits)];
   do {
     if (IsSubtable(entry)) entry = SecondLevel(tables, kLitLenTableBits, entry, buffer, count);
     BitWord before = buffer;
-    ConsumeLoosely(entry, buffer, count);
+    ConsumeIn<longLiteralRuns>(entry, buffer, count);
     if (IsLiteral(entry)) {
       // One here, and in a block of long runs the rest of the run in its own
       // loop; where runs between matches are short, the call would cost more
       // than it saves.
-      out = PutLiterals(out, entry);
+      out = PutLiteralsOf<paired>(out, entry);
       entry = tables[buffer & LowBits(kLitLenTableBits)];
-      RefillLoosely(buffer, count, next);
+      RefillIn<longLiteralRuns>(buffer, count, next);
       if (longLiteralRuns && IsLiteral(entry) && next <= nextLimit && out <= outLimit) {
         state = BlockState{buffer, count, next, out};
         entry = DecodeLiterals(tables, entry, nextLimit, outLimit, state);
@@ -859,31 +918,41 @@ DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* 
     }
     const uint32_t length = __builtin_expect(IsWhole(entry), 1) ? EntryValue(entry) : MatchValue(entry, before);
     entry = distanceTable[buffer & LowBits(kDistanceTableBits)];
-    RefillLoosely(buffer, count, next);
+    RefillIn<longLiteralRuns>(buffer, count, next);
     if (IsSubtable(entry)) entry = SecondLevel(distanceTable, kDistanceTableBits, entry, buffer, count);
     if (IsException(entry)) {  // no code, or distance 30 or 31
       result = kFastDamaged;
       break;
     }
     uint32_t distance = 0;
-    if (HoldsDistance(entry, count & (kWordBits - 1))) {
+    if (HoldsDistance(entry, longLiteralRuns ? count & (kWordBits - 1) : count)) {
       distance = TakeDistance(entry, buffer, count);
     } else {
       TakeDistanceCode(entry, buffer, count);
-      RefillLoosely(buffer, count, next);
+      RefillIn<longLiteralRuns>(buffer, count, next);
       distance = TakeDistanceExtra(entry, buffer, count);
     }
     if (distance > uint32_t(out - outStart)) {
       result = kFastDamaged;
       break;
     }
-    RefillLoosely(buffer, count, next);
+    RefillIn<longLiteralRuns>(buffer, count, next);
     entry = tables[buffer & LowBits(kLitLenTableBits)];
     CopyMatchWords(out, distance, length);
     out += length;
   } while (next <= nextLimit && out <= outLimit);
   state = BlockState{buffer, count & (kWordBits - 1), next, out};
   return result;
+}
+// A block of long runs takes the loop that writes entries of two literals
+// whether its table has them or not: its literals are mostly in the literal
+// loop, which writes them so.
+inline FastResult DecodeFastSteps(const uint32_t* tables, const uint8_t* outStart, const uint8_t* nextLimit,
+                                  const uint8_t* outLimit, bool longLiteralRuns, bool pairedLiterals,
+                                  BlockState& state) {
+  if (longLiteralRuns) return DecodeFastStepsOf<true, true>(tables, outStart, nextLimit, outLimit, state);
+  return pairedLiterals ? DecodeFastStepsOf<false, true>(tables, outStart, nextLimit, outLimit, state)
+                        : DecodeFastStepsOf<false, false>(tables, outStart, nextLimit, outLimit, state);
 }
 #endif
 
@@ -924,7 +993,7 @@ bool DecodeHuffmanBlock(Inflater* s) {
     if (chunkEnd - state.next >= static_cast<ptrdiff_t>(kFastInputRoom) &&
         uint32_t(outEnd - state.out) >= kFastOutputRoom) {
       const FastResult result = DecodeFastSteps(s->tables, outStart, chunkEnd - kFastInputRoom,
-                                                outEnd - kFastOutputRoom, s->longLiteralRuns, state);
+                                                outEnd - kFastOutputRoom, s->longLiteralRuns, s->pairedLiterals, state);
       if (result == kFastDamaged) return false;
       if (result == kFastEndOfBlock) break;
     }
@@ -996,6 +1065,7 @@ int PngInflate(PngDecoder* decoder) {
   s.outEnd = decoder->rawData + decoder->rawSize;
   s.fixedTablesBuilt = false;
   s.longLiteralRuns = false;
+  s.pairedLiterals = false;
 
   // zlib header: deflate, a window of at most 32 KiB, no preset dictionary.
   // The check value is not verified.

@@ -415,9 +415,12 @@ Bytes InChunks(const Bytes& header, const Bytes& stream, std::mt19937& random, u
 // each byte written. That stream is decoded again from chunks of 1 to 400
 // bytes, so that the careful steps meet lookups of two literals at every
 // offset, and the fast loop's runs of literals end where the room before a
-// chunk's end does.
+// chunk's end does. The fourth code has short literals and short length
+// codes, as palette pictures have them: lookups of two literals between
+// matches that come every few symbols, in a block whose literal runs are
+// short; it too is decoded again from small chunks.
 TEST(PngInflate, EveryLengthAndDistanceThroughTheFastLoop) {
-  enum Codes { kFixedCodes, kLongCodes, kShortLiterals };
+  enum Codes { kFixedCodes, kLongCodes, kShortLiterals, kShortCodes };
   // Long codes: literals 9 bits; lengths 6 to 15 bits, the end of the block
   // 15; distances 4 to 15 bits, the two farthest 15.
   std::vector<int> longLitLen(286, 9);
@@ -429,6 +432,11 @@ TEST(PngInflate, EveryLengthAndDistanceThroughTheFastLoop) {
   // of 9; every other symbol 12 bits.
   std::vector<int> shortLitLen(286, 12);
   for (int symbol = 0; symbol < 48; ++symbol) shortLitLen[symbol] = symbol < 24 ? 4 + symbol / 8 : 8 + symbol / 32;
+  // Short codes: literals 0-7 of 4 bits, 8-15 of 5, 16-31 of 9; lengths 3 to
+  // 10 of 6 bits; every other symbol 12 bits.
+  std::vector<int> shortCodes(286, 12);
+  for (int symbol = 0; symbol < 32; ++symbol) shortCodes[symbol] = symbol < 8 ? 4 : symbol < 16 ? 5 : 9;
+  for (int symbol = 257; symbol < 265; ++symbol) shortCodes[symbol] = 6;
   std::vector<int> distance(30);
   for (int symbol = 0; symbol < 30; ++symbol) {
     distance[symbol] = symbol < 8 ? 4 : symbol < 16 ? 6 : symbol < 24 ? 9 : symbol < 28 ? 12 : 15;
@@ -441,10 +449,16 @@ TEST(PngInflate, EveryLengthAndDistanceThroughTheFastLoop) {
                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
   const uint32_t width = 2047, height = 160;
   const size_t rawSize = size_t(width + 1) * height;
-  for (const Codes codes : {kFixedCodes, kLongCodes, kShortLiterals}) {
+  for (const Codes codes : {kFixedCodes, kLongCodes, kShortLiterals, kShortCodes}) {
     const bool fixed = codes == kFixedCodes;
-    const char* const what = fixed ? "fixed codes" : codes == kLongCodes ? "long codes" : "short literals";
-    const std::vector<int>& litLen = codes == kShortLiterals ? shortLitLen : longLitLen;
+    const bool shortLiterals = codes == kShortLiterals || codes == kShortCodes;
+    const char* const what = fixed                     ? "fixed codes"
+                             : codes == kLongCodes     ? "long codes"
+                             : codes == kShortLiterals ? "short literals"
+                                                       : "short codes";
+    const std::vector<int>& litLen = codes == kShortLiterals ? shortLitLen
+                                     : codes == kShortCodes  ? shortCodes
+                                                             : longLitLen;
     const std::vector<uint32_t> litLenCodes = CanonicalCodes(litLen);
     std::mt19937 random(7 + codes);
     Bytes expected;
@@ -492,7 +506,7 @@ TEST(PngInflate, EveryLengthAndDistanceThroughTheFastLoop) {
         for (uint32_t i = 0; i < length; ++i) expected.push_back(expected[expected.size() - back]);
         longestDistance = std::max(longestDistance, back);
       } else {
-        const bool common = codes == kShortLiterals && random() % 8 != 0;
+        const bool common = shortLiterals && random() % 8 != 0;
         const bool last = codes == kShortLiterals && room <= 5000;
         const uint8_t literal = static_cast<uint8_t>(last ? 32 + random() % 16 : common ? random() % 32 : random());
         symbol(literal);
@@ -505,7 +519,7 @@ TEST(PngInflate, EveryLengthAndDistanceThroughTheFastLoop) {
     const Decoded d = DecodeRaw(Image(GreyHeader(width, height), stream));
     ASSERT_TRUE(d.ok) << what;
     EXPECT_TRUE(expected == d.raw) << what;
-    if (codes == kShortLiterals) {
+    if (shortLiterals) {
       const Decoded split = DecodeRaw(InChunks(GreyHeader(width, height), stream, random, 400));
       ASSERT_TRUE(split.ok) << what << " in chunks";
       EXPECT_TRUE(expected == split.raw) << what << " in chunks";

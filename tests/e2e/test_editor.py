@@ -773,13 +773,12 @@ class LongCommands(EditorTest):
     def enabled(self, control_id):
         return not next(w for _, w in self.probe.children(self.main.handle) if w.id == control_id).style & WS_DISABLED
 
-    def test_the_window_answers_while_a_quiz_of_large_photos_is_built(self):
-        # Phone photos, each shrunk in turn to the authored size: seconds of work for the build.
+    def photo_folder(self, count, seed, quality):
+        """A quiz folder "photos" of `count` questions, each a copy of one phone-sized photo."""
         folder = self.directory / "photos"
         folder.mkdir()
-        subprocess.run(["convert", "-size", "4032x3024", "plasma:fractal", "-seed", "7", "-quality", "92",
-                        str(folder / "photo01.jpg")], check=True)
-        count = 24
+        subprocess.run(["convert", "-size", "4032x3024", "plasma:fractal", "-seed", str(seed), "-quality",
+                        str(quality), str(folder / "photo01.jpg")], check=True)
         manifest = "titre : Photos\n"
         for k in range(1, count + 1):
             if k > 1:
@@ -787,6 +786,12 @@ class LongCommands(EditorTest):
             manifest += f"\n[question]\nimage : photo{k:02}.jpg\nréponse : CHAT\n"
         manifest += "\n[codes]\n" + "".join(f"code : C{k}\n" for k in range(1, count + 1))
         (folder / "quiz.txt").write_text(manifest, encoding="utf-8")
+        return folder
+
+    def test_the_window_answers_while_a_quiz_of_large_photos_is_built(self):
+        # Phone photos, each shrunk in turn to the authored size: seconds of work for the build.
+        count = 24
+        folder = self.photo_folder(count, seed=7, quality=92)
         self.start_editor()
         self.open_folder(folder)
         self.wait_problems(f"0 erreur, {count} avertissements")  # the photos' size, which the build mends
@@ -862,18 +867,8 @@ class LongCommands(EditorTest):
         return bool(bar.style & WS_VISIBLE) and self.probe.send(bar.handle, PBM_GETPOS) >= 1
 
     def test_a_build_cancelled_from_its_progress_bar_leaves_the_old_quiz_as_it_was(self):
-        folder = self.directory / "photos"
-        folder.mkdir()
-        subprocess.run(["convert", "-size", "4032x3024", "plasma:fractal", "-seed", "5", "-quality", "90",
-                        str(folder / "photo01.jpg")], check=True)
         count = 16
-        manifest = "titre : Photos\n"
-        for k in range(1, count + 1):
-            if k > 1:
-                shutil.copy(folder / "photo01.jpg", folder / f"photo{k:02}.jpg")
-            manifest += f"\n[question]\nimage : photo{k:02}.jpg\nréponse : CHAT\n"
-        manifest += "\n[codes]\n" + "".join(f"code : C{k}\n" for k in range(1, count + 1))
-        (folder / "quiz.txt").write_text(manifest, encoding="utf-8")
+        folder = self.photo_folder(count, seed=5, quality=90)
         built = self.directory / "photos.exe"
         built.write_bytes(b"MZ le quiz d'avant")
         self.start_editor()

@@ -199,9 +199,17 @@ class RatingTable(WebPageTest):
 
 
 class AnswersAcrossPlayers(WebPageTest):
-    """The same typing in the executable and in the page."""
+    """The same typing in the executable and in the page. The display gets a
+    French keyboard (fr latin9: é and œ each on a key) while the player is
+    typed into: a letter xdotool must first put on a spare key can arrive
+    before Wine has seen the new keymap, and be lost."""
 
     TYPED = ["soleil", "maisonn", "", "été", "etoile", "cœur"]
+
+    def setUp(self):
+        super().setUp()
+        subprocess.run(["setxkbmap", "fr", "latin9"], check=True)
+        self.addCleanup(subprocess.run, ["setxkbmap", "us"], check=True)
 
     def play_executable(self, executable):
         self.player = executable

@@ -14,11 +14,7 @@ jobs="$(nproc)"
 count="${PHOTOS:-96}"
 bash "$root/scripts/setup.sh"
 source "$root/scripts/trees.sh"
-for tree in release win; do
-  configure_tree "$tree"
-done
-build_tree release
-build_tree win quiz-builder
+build_windows_tree quiz-builder
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

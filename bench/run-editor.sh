@@ -17,11 +17,7 @@ jobs="$(nproc)"
 rounds="${ROUNDS:-7}"
 bash "$root/scripts/setup.sh"
 source "$root/scripts/trees.sh"
-for tree in release win; do
-  configure_tree "$tree"
-done
-build_tree release
-build_tree win quiz-editor probe min_window
+build_windows_tree quiz-editor probe min_window
 
 # The drawings' folder: the sample's drawings, each with a mark of its own, so no two pictures are alike.
 work="$(mktemp -d)"

@@ -13,12 +13,7 @@ jobs="$(nproc)"
 rounds="${ROUNDS:-7}"
 bash "$root/scripts/setup.sh"
 source "$root/scripts/trees.sh"
-for tree in release web win; do
-  configure_tree "$tree"
-done
-build_tree release lzw-pack quiz-fixture
-build_tree web
-build_tree win quiz-builder
+build_windows_tree quiz-builder
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -7,10 +7,7 @@ build="${QUIZ_BUILD_DIR:-$root/build}"
 jobs="$(nproc)"
 bash "$root/scripts/setup.sh"
 source "$root/scripts/trees.sh"
-configure_tree release
-build_tree release
-configure_tree win
-build_tree win
+build_windows_tree
 
 source "$root/scripts/display.sh"
 source "$root/scripts/wine-session.sh"

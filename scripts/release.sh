@@ -10,11 +10,6 @@ jobs="$(nproc)"
 
 bash "$root/scripts/setup.sh"
 source "$root/scripts/trees.sh"
-configure_tree release
-build_tree release lzw-pack quiz-fixture
-configure_tree web  # the page template quiz-builder.exe carries
-build_tree web quiz_page_template
-configure_tree win
-build_tree win release-zip
+build_windows_tree release-zip
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/win/CMakeCache.txt")"
 echo "Release made: $build/win/quiz-$version-win32.zip"

@@ -47,3 +47,15 @@ build_tree() {
   cmake --build "$build/$tree" -j "$jobs" "${targets[@]}" >"$build/$tree.build.log" 2>&1 \
     || { tail -n 60 "$build/$tree.build.log"; echo "build of $tree failed (log: $build/$tree.build.log)"; exit 1; }
 }
+
+# build_windows_tree [target...]: the Windows tree's targets (or all of it),
+# after what its configuration names: the release tree's host tools and the
+# web tree's page template, which quiz-builder.exe carries.
+build_windows_tree() {
+  configure_tree release
+  build_tree release lzw-pack quiz-fixture
+  configure_tree web
+  build_tree web quiz_page_template
+  configure_tree win
+  build_tree win "$@"
+}

@@ -43,6 +43,89 @@ constexpr ControlEntry kControls[] = {
     At(IDC_RULE_RIGHT, "Static", kLabelStyle | WS_BORDER, kHeaderRuleRightStart),
 };
 
+// How a plain "Static" (SS_LEFT, without SS_NOPREFIX) draws its text.
+constexpr UINT kLabelFormat = DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK;
+
+// The title's label reaches two rows into the explanation's, and those rows
+// carry the title's descenders and the explanation's accents on capitals (É).
+// A static fills its whole box with its background before it draws its text,
+// so whichever of the two painted last would wipe the other's ink there. Each
+// of them therefore ends its painting by drawing that shared band whole: the
+// background, then the title's text and the explanation's, each from its own
+// place, so the band looks the same whichever painted last.
+WNDPROC labelPrevProc = nullptr;
+
+// Draws `label`'s text into `dc`, a device context of `into`, where the label
+// draws it: its place, font and colours (as the panel gives them, without its fill).
+void DrawLabelText(HDC dc, HWND into, HWND label) {
+  RECT box;
+  GetClientRect(label, &box);
+  MapWindowPoints(label, into, reinterpret_cast<POINT*>(&box), 2);
+  SendMessageA(GetParent(label), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label));
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0));
+  HGDIOBJ before = SelectObject(dc, font != nullptr ? font : GetStockObject(SYSTEM_FONT));
+  TextSlot text;
+  GetWindowTextA(label, text, sizeof text);
+  DrawTextA(dc, text, -1, &box, kLabelFormat);
+  SelectObject(dc, before);
+}
+
+// Draws again, into `label`'s `dc`, the band it shares with the other label.
+void DrawSharedBand(HWND label, HDC dc) {
+  HWND panel = GetParent(label);
+  HWND title = GetDlgItem(panel, IDC_TITLE);
+  HWND explanation = GetDlgItem(panel, IDC_EXPLANATION);
+  RECT titleBox, explanationBox, band;
+  GetWindowRect(title, &titleBox);
+  GetWindowRect(explanation, &explanationBox);
+  if (!IntersectRect(&band, &titleBox, &explanationBox)) return;
+  MapWindowPoints(HWND_DESKTOP, label, reinterpret_cast<POINT*>(&band), 2);
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, band.left, band.top, band.right, band.bottom);
+  auto background = reinterpret_cast<HBRUSH>(
+      SendMessageA(panel, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label)));
+  FillRect(dc, &band, background != nullptr ? background : GetSysColorBrush(COLOR_3DFACE));
+  DrawLabelText(dc, label, title);
+  DrawLabelText(dc, label, explanation);
+  RestoreDC(dc, saved);
+}
+
+// The static's own drawing, then the shared band over it.
+void PaintSharingLabel(HWND label, HDC dc) {
+  const int saved = SaveDC(dc);
+  CallWindowProcA(labelPrevProc, label, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  RestoreDC(dc, saved);
+  DrawSharedBand(label, dc);
+}
+
+LRESULT CALLBACK SharingLabelProc(HWND label, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT && wParam == 0) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(label, &paint);
+    PaintSharingLabel(label, dc);
+    EndPaint(label, &paint);
+    return 0;
+  }
+  if (message == WM_PRINTCLIENT || message == WM_PAINT) {
+    PaintSharingLabel(label, reinterpret_cast<HDC>(wParam));
+    return 0;
+  }
+  const LRESULT result = CallWindowProcA(labelPrevProc, label, message, wParam, lParam);
+  // A static draws itself at once, outside WM_PAINT, when its text, font or
+  // state changes: the band is drawn again after it.
+  if ((message == WM_SETTEXT || message == WM_SETFONT || message == WM_ENABLE) && IsWindowVisible(label)) {
+    HDC dc = GetDC(label);
+    DrawSharedBand(label, dc);
+    ReleaseDC(label, dc);
+  }
+  return result;
+}
+
+void ShareBand(HWND label) {
+  labelPrevProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrA(label, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SharingLabelProc)));
+}
+
 void SetFont(HWND control, HGDIOBJ font, bool redraw) {
   SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw ? TRUE : FALSE);
 }
@@ -74,6 +157,7 @@ void CreateHeaderControls(HWND dialog) {
       case IDC_RULE_RIGHT: break;
       default: SetFont(control, guiFont, true); break;
     }
+    if (item.id == IDC_EXPLANATION || item.id == IDC_TITLE) ShareBand(control);
   }
 }
 

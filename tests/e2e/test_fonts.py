@@ -180,6 +180,65 @@ class BuilderWarnings(panel.PanelTest):
         self.assert_shows_only(shot, field, b"BRONZE-", field.client_height)
 
 
+class SharedRows(panel.PanelTest):
+    """The title's label reaches two rows into the explanation's. The accent of
+    the sample's "Écrivez" lies in those rows, and so do a title's descenders:
+    both are seen, whichever of the two labels painted last."""
+
+    def band(self, shot):
+        """The pixels of the shared rows that are not the header's blue, by place in the band."""
+        title, explanation = self.header_controls[IDC_TITLE], self.header_controls[IDC_EXPLANATION]
+        left, right = max(title.left, explanation.left), min(title.right, explanation.right)
+        top, bottom = explanation.top, title.bottom
+        return {(x - left, y - top) for y in range(top, bottom) for x in range(left, right)
+                if shot.pixel(x, y) != HEADER_BLUE}
+
+    def band_without(self, control_id):
+        """The band with one of the two labels out of the header: what the other alone draws there."""
+        window = self.header_controls[control_id]
+        x, y = window.left - self.header.client_left, window.top - self.header.client_top
+        self.probe.move(window.handle, x, -100, window.width, window.height)
+        self.probe.redraw(self.header.handle)
+        settle()
+        drawn = self.band(screenshot())
+        self.probe.move(window.handle, x, y, window.width, window.height)
+        self.probe.redraw(self.header.handle)
+        settle()
+        return drawn
+
+    def test_the_accents_of_the_explanation_and_the_descenders_of_the_title_are_both_seen(self):
+        target = self.directory / "construit" / "dessins.exe"
+        target.parent.mkdir()
+        run = run_builder("build", windows_path(SOURCE / "samples" / "dessins"), windows_path(target))
+        self.assertEqual(0, run.returncode, run.stdout + run.stderr)
+        self.player = target
+        self.open_quiz()
+        title, explanation = self.header_controls[IDC_TITLE], self.header_controls[IDC_EXPLANATION]
+        text = self.probe.text(explanation.handle)
+        self.assertTrue(text.startswith("Écrivez".encode("cp1252")), text)
+        first = screenshot()
+        first.save(self.directory / "header.png")
+
+        accents = self.band_without(IDC_TITLE)
+        _, (capital,) = font_probe("É".encode("cp1252"))
+        self.assertTrue(any(x < capital for x, _ in accents), f"the accent of É is drawn above the E: {accents}")
+        # "Les dessins" has no ink in the explanation's rows: the player shows the accent.
+        self.assertEqual(accents, self.band(first), "the sample's header as the player first shows it")
+
+        self.probe.set_text(title.handle, b"Jeux gypsy")
+        settle()
+        descenders = self.band_without(IDC_EXPLANATION)
+        self.assertTrue(descenders, "the descenders of J, g, y and p reach the explanation's rows")
+        self.assertLess(descenders, accents | descenders, "the accent is not where a descender is")
+        for order, repaint in (("the header drawn again", lambda: self.probe.redraw(self.header.handle)),
+                               ("the title drawn last", lambda: self.probe.set_text(title.handle, b"Jeux gypsy")),
+                               ("the explanation drawn last", lambda: self.probe.set_text(explanation.handle, text))):
+            with self.subTest(order=order):
+                repaint()
+                settle()
+                self.assertEqual(accents | descenders, self.band(screenshot()))
+
+
 class WrapperPrefix(unittest.TestCase):
     """tools/quiz-builder, the Linux wrapper, in a Wine prefix of its own."""
 

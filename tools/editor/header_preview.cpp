@@ -54,6 +54,27 @@ void DrawLabel(HDC dc, HGDIOBJ font, const std::wstring& text, const LayoutBox& 
   RestoreDC(dc, saved);
 }
 
+// The rows the title's label shares with the explanation's, as the player
+// draws them: the header's colour, then the title's text and the
+// explanation's over it, so that neither wipes the other's ink there (the
+// title's descenders, the accents on the explanation's capitals).
+void DrawSharedBand(HDC dc, HGDIOBJ titleFont, HGDIOBJ guiFont, int width) {
+  RECT title = At(kHeaderTitleBox);
+  RECT explanation = At(HeaderExplanationBox(width));
+  RECT band;
+  if (!IntersectRect(&band, &title, &explanation)) return;
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, band.left, band.top, band.right, band.bottom);
+  SetDCBrushColor(dc, kHeaderColor);
+  FillRect(dc, &band, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  const UINT format = DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK;
+  SelectObject(dc, titleFont);
+  DrawTextW(dc, Wide(editorQuiz.texts[kTitle]).c_str(), -1, &title, format);
+  SelectObject(dc, guiFont);
+  DrawTextW(dc, Wide(editorQuiz.texts[kExplanation]).c_str(), -1, &explanation, format);
+  RestoreDC(dc, saved);
+}
+
 // The read-only code field, an edit control: its text laid out by Uniscribe,
 // as edit controls lay theirs out, within its margins.
 void DrawCodeField(HDC dc, HGDIOBJ font, const std::wstring& text, const LayoutBox& box) {
@@ -103,9 +124,9 @@ void PaintHeader(HDC dc, int width) {
   DrawLabel(dc, scoreFont, Wide(score), kHeaderScoreBox, DT_CENTER);
   DrawLabel(dc, guiFont, Wide(kCodeLabelText), kHeaderCodeLabelBox, DT_LEFT);
   DrawCodeField(dc, guiFont, lastCode, kHeaderCodeFieldBox);
-  // The title's label covers the top of the explanation's, as in the player.
   DrawLabel(dc, guiFont, Wide(editorQuiz.texts[kExplanation]), HeaderExplanationBox(width), DT_LEFT);
   DrawLabel(dc, titleFont, Wide(editorQuiz.texts[kTitle]), kHeaderTitleBox, DT_LEFT);
+  DrawSharedBand(dc, titleFont, guiFont, width);
   DrawLabel(dc, guiFont, Wide(kByLabelText), HeaderByLabelBox(width), DT_LEFT);
   DrawLabel(dc, guiFont, Wide(editorQuiz.texts[kAuthor]), HeaderAuthorBox(width), DT_LEFT);
   SetTextColor(dc, kLinkColor);

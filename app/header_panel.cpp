@@ -76,8 +76,7 @@ void DrawSharedBand(HWND label, HDC dc) {
   HWND title = GetDlgItem(panel, IDC_TITLE);
   HWND explanation = GetDlgItem(panel, IDC_EXPLANATION);
   RECT titleBox, explanationBox, band;
-  GetWindowRect(title, &titleBox);
-  GetWindowRect(explanation, &explanationBox);
+  if (!GetWindowRect(title, &titleBox) || !GetWindowRect(explanation, &explanationBox)) return;  // not both made yet
   if (!IntersectRect(&band, &titleBox, &explanationBox)) return;
   MapWindowPoints(HWND_DESKTOP, label, reinterpret_cast<POINT*>(&band), 2);
   const int saved = SaveDC(dc);
@@ -98,27 +97,40 @@ void PaintSharingLabel(HWND label, HDC dc) {
   DrawSharedBand(label, dc);
 }
 
-LRESULT CALLBACK SharingLabelProc(HWND label, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT && wParam == 0) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(label, &paint);
-    PaintSharingLabel(label, dc);
-    EndPaint(label, &paint);
+// WM_PAINT, or WM_PRINTCLIENT (or a WM_PAINT that names one) into `given`.
+LRESULT OnSharingLabelPaint(HWND label, HDC given) {
+  if (given != nullptr) {
+    PaintSharingLabel(label, given);
     return 0;
   }
-  if (message == WM_PRINTCLIENT || message == WM_PAINT) {
-    PaintSharingLabel(label, reinterpret_cast<HDC>(wParam));
-    return 0;
-  }
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(label, &paint);
+  PaintSharingLabel(label, dc);
+  EndPaint(label, &paint);
+  return 0;
+}
+
+// A static draws itself at once, outside WM_PAINT, when its text, font or
+// state changes: the band is drawn again after it.
+LRESULT DrawBandAfter(HWND label, UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = CallWindowProcA(labelPrevProc, label, message, wParam, lParam);
-  // A static draws itself at once, outside WM_PAINT, when its text, font or
-  // state changes: the band is drawn again after it.
-  if ((message == WM_SETTEXT || message == WM_SETFONT || message == WM_ENABLE) && IsWindowVisible(label)) {
+  if (IsWindowVisible(label)) {
     HDC dc = GetDC(label);
     DrawSharedBand(label, dc);
     ReleaseDC(label, dc);
   }
   return result;
+}
+
+LRESULT CALLBACK SharingLabelProc(HWND label, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return OnSharingLabelPaint(label, reinterpret_cast<HDC>(wParam));
+    case WM_SETTEXT:
+    case WM_SETFONT:
+    case WM_ENABLE: return DrawBandAfter(label, message, wParam, lParam);
+    default: return CallWindowProcA(labelPrevProc, label, message, wParam, lParam);
+  }
 }
 
 void ShareBand(HWND label) {

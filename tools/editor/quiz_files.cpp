@@ -18,6 +18,7 @@
 #include "tools/commands/commands.h"
 #include "tools/commands/console.h"
 #include "tools/commands/files.h"
+#include "tools/commands/text_fit.h"
 #include "tools/editor/editor.h"
 #include "tools/editor/editor_ids.h"
 #include "tools/editor/served_folder.h"
@@ -371,6 +372,10 @@ void ShowBuiltQuiz(const CommandResult& result, const std::wstring& target) {
     text +=
         L"\n\n" + std::to_wstring(result.report.warnings) +
         (result.report.warnings == 1 ? L" avertissement : voir les détails." : L" avertissements : voir les détails.");
+  }
+  if (!result.playerLink.empty()) {
+    text += L"\n\nSans « Adresse web du lien », le lien du quiz affiche « " + Wide(result.playerLink) + L" »" +
+            (LeadsNowhere(result.playerLink) ? L", qui ne mène à aucun site." : L", celle du lecteur.");
   }
   const std::wstring details = ResultText(result);
   const TASKDIALOG_BUTTON buttons[] = {

@@ -336,6 +336,8 @@ class MakingAQuiz(EditorTest):
         box, words, buttons = self.built_quiz_message()
         self.assertIn(f"Quiz prêt : dessins.exe (3 questions, {(built.stat().st_size + 512) // 1024} Ko)", words)
         self.assertNotIn("voir les détails", words)  # no warning
+        self.assertIn("Sans « Adresse web du lien », le lien du quiz affiche « www.example », qui ne mène à aucun site.",
+                      words)
         self.assertLessEqual({"Ouvrir le dossier", "Jouer", "Fermer"}, set(buttons))
         jouer = buttons["Jouer"]
         click((jouer.left + jouer.right) // 2, (jouer.top + jouer.bottom) // 2)
@@ -619,6 +621,28 @@ class ClosingTheEditor(EditorTest):
 
 
 class HeaderPreview(EditorTest):
+    def test_the_empty_web_address_field_says_in_grey_what_the_link_shows(self):
+        self.start_editor()
+        field = self.controls[IDC_WEB_ADDRESS]
+
+        def darkest():
+            """The darkest channel of the field's inside: grey for its cue, black for typed text, 255 for nothing."""
+            shot = screenshot()
+            return min(min(shot.pixel(x, y))
+                       for x in range(field.client_left + 1, field.client_left + field.client_width - 1)
+                       for y in range(field.client_top + 1, field.client_top + field.client_height - 1))
+
+        self.assertTrue(90 < darkest() < 200, darkest())  # "vide : le lien affichera www.example", in grey
+        for typed, shade in (("www.exemple.fr", range(0, 60)), ("", range(90, 200))):
+            with self.subTest(typed=typed):
+                self.keys("alt+w", "ctrl+a", "BackSpace")
+                if typed:
+                    self.type(typed)
+                self.keys("alt+t")  # the caret away
+                time.sleep(0.3)
+                self.assertEqual(typed, self.text_of(IDC_WEB_ADDRESS))
+                self.assertIn(darkest(), shade)
+
     def test_the_header_preview_is_the_players_header_with_every_answer_found(self):
         folder = quiz_folder(self.directory, "entete",
             "titre : Sable & mer\nauteur : Dominique\nexplication : Écrivez le nom de chaque image, sans accent, "

@@ -232,9 +232,9 @@ bool WriteManifestFile(const std::wstring& folder, std::wstring& failure) {
   return ok;
 }
 
-// The shell's folder dialog: the author picks a folder, makes one with its
-// "new folder" button, or types the name of one that does not exist yet
-// (made here). Empty when cancelled or when the folder cannot be made.
+// The shell's folder dialog: the author picks a folder, makes one with
+// Windows' "new folder" button, or types the path of one that does not exist
+// yet, made here. Empty when cancelled or when the folder cannot be made.
 std::wstring AskForFolder(const wchar_t* title, const std::wstring& initialFolder) {
   IFileOpenDialog* dialog = nullptr;
   if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,

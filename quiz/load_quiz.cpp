@@ -17,8 +17,9 @@ const char kLoaderCaption[] = "Brolt";
 namespace {
 
 // The author's web address is set by the build (QUIZ_WEB_ADDRESS in CMake).
-constexpr char kWebAddress[] = QUIZ_WEB_ADDRESS;
-static_assert(sizeof kWebAddress <= kWebAddressSize, "the web address has at most 24 characters");
+// It fills the record's whole slot (a longer one does not compile), so that
+// another address changes only its own bytes in the player.
+constexpr char kWebAddress[kWebAddressSize] = QUIZ_WEB_ADDRESS;
 constexpr char kVersionText[] = "Réalisé avec la version 2.2";
 
 // Unpacked bytes of one resource, owned: released with free() as the codec asks.
@@ -149,7 +150,7 @@ void LoadSettings(QuizDocument& document) {
 }  // namespace
 
 void LoadQuiz(QuizDocument& document) {
-  std::strcpy(document.webAddress, kWebAddress);
+  std::memcpy(document.webAddress, kWebAddress, sizeof kWebAddress);
   std::strcpy(document.versionText, kVersionText);
   if (!HasPayloadResource()) {
     LoadTestQuiz(document);

@@ -5,6 +5,7 @@ answers typed with real keys. A refused folder leaves no executable. Answers
 a word processor ended with no-break spaces are rated BRAVO when typed plain,
 and the Linux wrapper shows the characters a message quotes as they are."""
 import os
+import shutil
 import subprocess
 import tempfile
 import unittest
@@ -96,6 +97,32 @@ class WordProcessorBlanks(panel.PanelTest):
         self.type_answer("fourmi")
         self.assertEqual(b"BRAVO", self.text(panel.IDC_VERDICT))
         self.assertEqual((b" 2 / 2", b"DEUX"), self.score())
+
+
+class WhatTheLinkShows(unittest.TestCase):
+    """The link of a quiz without a web address shows the player's own, which
+    fits its label; the build's summary says so, and only for such a quiz."""
+    NOTE = ("Sans adresse web, le lien du quiz affichera « www.example », qui ne mène à aucun site : "
+            "« adresse web : » dans quiz.txt donne la vôtre.")
+
+    def test_a_quiz_without_an_address_is_told_what_its_link_shows(self):
+        for address in ("", "www.exemple.fr"):
+            with self.subTest(address=address), tempfile.TemporaryDirectory() as directory:
+                folder = Path(directory) / "soleil"
+                folder.mkdir()
+                shutil.copy(SAMPLE / "soleil.jpg", folder)
+                given = f"adresse web : {address}\n" if address else ""
+                (folder / "quiz.txt").write_text(f"titre : Le soleil\n{given}\n[question]\nimage : soleil.jpg\n"
+                                                 "réponse : SOLEIL\n\n[codes]\ncode : LUNE\n", encoding="utf-8")
+                run = run_builder("build", windows_path(folder), windows_path(Path(directory) / "soleil.exe"))
+                self.assertEqual(0, run.returncode, run.stdout + run.stderr)
+                said = run.stdout.decode("cp1252").splitlines()
+                self.assertEqual("", run.stderr.decode("cp1252"))  # no warning: the link's text fits
+                self.assertTrue(said[-1].startswith("Quiz écrit : ") and said[-1].endswith(", 0 avertissement)."),
+                                said)
+                self.assertEqual([] if address else [self.NOTE], [line for line in said if "lien" in line])
+                if not address:
+                    self.assertEqual(self.NOTE, said[-2])
 
 
 def run_wrapper(*args):

@@ -33,6 +33,7 @@ LVM_GETITEMCOUNT, LVM_GETNEXTITEM, LVNI_SELECTED, BM_GETCHECK = 0x1004, 0x100C, 
 WM_CLOSE = 0x0010
 IDM_BUILD, IDM_TRY = 1005, 1006  # the panel's buttons, as the menu's items
 WS_DISABLED = 0x08000000
+BS_DEFPUSHBUTTON = 0x00000001
 WS_VISIBLE = 0x10000000
 IDC_BUILD_PROGRESS, IDC_CANCEL_BUILD, PBM_GETPOS = 1250, 1251, 0x0408
 THUMBNAIL_WIDTH = 64
@@ -335,6 +336,8 @@ class MakingAQuiz(EditorTest):
         box, words, buttons = self.built_quiz_message()
         self.assertIn(f"Quiz prêt : dessins.exe (3 questions, {(built.stat().st_size + 512) // 1024} Ko)", words)
         self.assertNotIn("voir les détails", words)  # no warning
+        self.assertIn("Sans « Adresse web du lien », le lien du quiz affiche « www.example », qui ne mène à aucun site.",
+                      words)
         self.assertLessEqual({"Ouvrir le dossier", "Jouer", "Fermer"}, set(buttons))
         jouer = buttons["Jouer"]
         click((jouer.left + jouer.right) // 2, (jouer.top + jouer.bottom) // 2)
@@ -501,6 +504,82 @@ class EditingQuestions(EditorTest):
                          self.rows(IDC_QUESTIONS, (2, 3)))
 
 
+class SavingANewQuiz(EditorTest):
+    """Enregistrer on a quiz never saved asks for its folder, in the shell's folder dialog."""
+    FOLDER_DIALOG = "Enregistrer le quiz : choisissez ou créez son dossier (quiz.txt et les images y seront mis)"
+
+    def new_quiz_with_a_picture(self):
+        self.start_editor()
+        self.drop(self.pictures / "Soleil.jpg")
+        self.wait_until(lambda: self.probe.send(self.controls[IDC_QUESTIONS].handle, LVM_GETITEMCOUNT) == 1,
+                        "the question")
+
+    def save_into(self, folder):
+        """Ctrl+S, then the folder's path typed in the folder dialog's name box and Enter."""
+        self.keys("ctrl+s")
+        dialog = self.dialog("Enregistrer le quiz :")
+        self.assertEqual(self.FOLDER_DIALOG, dialog.text.decode("cp1252"))
+        self.assertIn("Dossier du quiz :", [w.text.decode("cp1252") for _, w in self.probe.children(dialog.handle)])
+        self.keys("ctrl+a")
+        self.type(windows_path(folder))
+        self.keys("Return")
+
+    def replace_question(self):
+        """The question asked before another quiz is replaced: its words, and its buttons by text."""
+        def asked():
+            return any(w.text == b"Enregistrer le quiz" for w in self.probe.windows("#32770"))
+
+        self.wait_until(asked, "the question about the other quiz")
+        time.sleep(0.4)
+        box = next(w for w in self.probe.windows("#32770") if w.text == b"Enregistrer le quiz")
+        children = [w for _, w in self.probe.children(box.handle)]
+        words = " ".join(self.probe.text(w.handle).decode("cp1252") for w in children)
+        return words, {self.probe.text(w.handle).decode("cp1252"): w for w in children if w.class_name == "Button"}
+
+    def test_a_new_quiz_goes_into_the_folder_typed_in_the_folder_dialog(self):
+        self.new_quiz_with_a_picture()
+        folder = self.directory / "Les animaux"
+        self.save_into(folder)
+        self.wait_until(lambda: self.caption() == "Les animaux - Éditeur de quiz", "the folder named in the caption")
+        self.assertEqual(["Soleil.jpg", "quiz.txt"], sorted(p.name for p in folder.iterdir()))
+        self.assertIn(("question", "image", "Soleil.jpg"), manifest_fields(folder / "quiz.txt"))
+        self.assertEqual(f"Enregistré : {windows_path(folder)}\\quiz.txt", self.text_of(IDC_STATUS))
+
+    def test_a_folder_holding_another_quiz_is_replaced_only_once_the_author_agrees(self):
+        other = quiz_folder(self.directory, "Autre", "titre : Un autre quiz\n\n[question]\nimage : arbre.jpg\n")
+        before = (other / "quiz.txt").read_bytes()
+        self.new_quiz_with_a_picture()
+        self.save_into(other)
+        words, buttons = self.replace_question()
+        self.assertIn("Le dossier « Autre » contient déjà un autre quiz (son fichier quiz.txt).", words)
+        self.assertIn("Le remplacer par celui-ci ?", words)
+        no, yes = "&Non, choisir un autre dossier", "&Oui, remplacer l'autre quiz"
+        self.assertTrue(buttons[no].style & BS_DEFPUSHBUTTON)
+        # Enter takes the default: no; the folder dialog comes back, and giving up there saves nothing.
+        self.keys("Return")
+        self.assertEqual(self.FOLDER_DIALOG, self.dialog("Enregistrer le quiz :").text.decode("cp1252"))
+        self.keys("Escape")
+        self.no_dialog()
+        self.assertEqual(before, (other / "quiz.txt").read_bytes())
+        self.assertEqual(["arbre.jpg", "quiz.txt", "soleil.jpg"], sorted(p.name for p in other.iterdir()))
+        self.assertEqual("Nouveau quiz* - Éditeur de quiz", self.caption())
+
+        self.save_into(other)
+        _, buttons = self.replace_question()
+        b = buttons[yes]
+        click((b.left + b.right) // 2, (b.top + b.bottom) // 2)
+        self.wait_until(lambda: self.caption() == "Autre - Éditeur de quiz", "the saved quiz")
+        fields = manifest_fields(other / "quiz.txt")
+        self.assertIn(("question", "image", "Soleil.jpg"), fields)
+        self.assertNotIn(("header", "titre", "Un autre quiz"), fields)
+        # Saved again into its own folder, nothing is asked.
+        self.keys("alt+l")
+        self.type("Une explication")
+        self.save()
+        self.assertEqual([], self.probe.windows("#32770"))
+        self.assertIn(("header", "explication", "Une explication"), manifest_fields(other / "quiz.txt"))
+
+
 class ClosingTheEditor(EditorTest):
     def test_closing_with_unsaved_changes_asks(self):
         self.start_editor()
@@ -542,6 +621,28 @@ class ClosingTheEditor(EditorTest):
 
 
 class HeaderPreview(EditorTest):
+    def test_the_empty_web_address_field_says_in_grey_what_the_link_shows(self):
+        self.start_editor()
+        field = self.controls[IDC_WEB_ADDRESS]
+
+        def darkest():
+            """The darkest channel of the field's inside: grey for its cue, black for typed text, 255 for nothing."""
+            shot = screenshot()
+            return min(min(shot.pixel(x, y))
+                       for x in range(field.client_left + 1, field.client_left + field.client_width - 1)
+                       for y in range(field.client_top + 1, field.client_top + field.client_height - 1))
+
+        self.assertTrue(90 < darkest() < 200, darkest())  # "vide : le lien affichera www.example", in grey
+        for typed, shade in (("www.exemple.fr", range(0, 60)), ("", range(90, 200))):
+            with self.subTest(typed=typed):
+                self.keys("alt+w", "ctrl+a", "BackSpace")
+                if typed:
+                    self.type(typed)
+                self.keys("alt+t")  # the caret away
+                time.sleep(0.3)
+                self.assertEqual(typed, self.text_of(IDC_WEB_ADDRESS))
+                self.assertIn(darkest(), shade)
+
     def test_the_header_preview_is_the_players_header_with_every_answer_found(self):
         folder = quiz_folder(self.directory, "entete",
             "titre : Sable & mer\nauteur : Dominique\nexplication : Écrivez le nom de chaque image, sans accent, "

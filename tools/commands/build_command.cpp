@@ -311,6 +311,7 @@ CommandResult BuildQuiz(const std::string& folder, const std::string& target, bo
   result.written = target;
   result.questions = quiz->source.questionCount;
   for (int k = 0; k < quiz->source.questionCount; ++k) result.pictures += quiz->pictures[k].empty() ? 0 : 1;
+  if (quiz->source.webAddress[0] == '\0') result.playerLink = PlayerWebAddress();
   result.summary.push_back(BuildSummary(result));
   return result;
 }

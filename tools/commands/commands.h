@@ -27,6 +27,7 @@ struct CommandResult {
   int questions = 0;                    // of the quiz written (build) or of the folder written (unpack)
   int pictures = 0;                     // those of them with a picture
   bool cancelled = false;               // stopped on request before anything was written
+  std::string playerLink;               // build: the player's own address, shown by a quiz that gives none
 };
 
 // Follows a build while it runs, and may stop it. `picture` is called on the

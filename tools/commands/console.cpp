@@ -1,6 +1,7 @@
 #include "tools/commands/console.h"
 
 #include "tools/commands/commands.h"
+#include "tools/commands/text_fit.h"
 
 namespace {
 
@@ -68,6 +69,14 @@ std::string Count(int n, const char* one, const char* many) {
 int PrintCommandResult(const CommandResult& result) {
   for (const std::string& line : result.listing) Say(line);
   PrintReport(result.report);
-  for (const std::string& line : result.summary) Say(line);
+  for (size_t k = 0; k < result.summary.size(); ++k) {
+    // What the link of a quiz without an address shows, before the last line's sum.
+    if (k + 1 == result.summary.size() && !result.playerLink.empty()) {
+      Say("Sans adresse web, le lien du quiz affichera « " + result.playerLink + " »" +
+          (LeadsNowhere(result.playerLink) ? ", qui ne mène à aucun site" : ", celle du lecteur") +
+          " : « adresse web : » dans quiz.txt donne la vôtre.");
+    }
+    Say(result.summary[k]);
+  }
   return result.exitCode;
 }

@@ -260,13 +260,25 @@ void WarnOfClippedTexts(HMODULE quiz, const std::string& where, Report& report) 
                "les textes n'ont pas été mesurés : Windows n'a pas pu faire les fenêtres du lecteur (pas d'écran ?)");
     return;
   }
-  for (const ClippedText& clipped : FindClippedTexts(*source, sizes)) {
+  for (const ClippedText& clipped : FindClippedTexts(*source, sizes, PlayerWebAddress())) {
     AddWarning(report, where, clipped.warning);
     SetDiagnosticField(report, clipped.key);
   }
 }
 
-std::vector<ClippedText> FindClippedTexts(const QuizSource& source, const HeaderSizes& sizes) {
+const char* PlayerWebAddress() {
+  return QUIZ_WEB_ADDRESS;
+}
+
+bool LeadsNowhere(const std::string& address) {
+  static const char kReserved[] = ".example";
+  const size_t length = sizeof kReserved - 1;
+  return address == kReserved + 1 ||
+         (address.size() > length && address.compare(address.size() - length, length, kReserved) == 0);
+}
+
+std::vector<ClippedText> FindClippedTexts(const QuizSource& source, const HeaderSizes& sizes,
+                                          const char* playerAddress) {
   std::vector<ClippedText> clipped;
   HDC dc = CreateCompatibleDC(nullptr);
   HFONT titleFont = CreatePlayerFont(kTitleFont);
@@ -285,14 +297,13 @@ std::vector<ClippedText> FindClippedTexts(const QuizSource& source, const Header
   const LayoutBox explanation = HeaderExplanationBox(sizes.width);
   AddIfCut(clipped, kExplanation, -1, "l'explication", source.explanation,
            InStatic(dc, source.explanation, explanation.width, explanation.height), guiFace);
-  // The link shows the quiz's own address, when it gives one: the player's
-  // is the same in every quiz, chosen when the player is built.
-  if (source.webAddress[0] != '\0') {
-    SelectObject(dc, linkFont);
-    const LayoutBox link = HeaderLinkBox(sizes.width);
-    AddIfCut(clipped, kWebAddress, -1, "l'adresse du lien", source.webAddress,
-             InStatic(dc, source.webAddress, link.width, link.height), FaceOf(dc));
-  }
+  // The link shows the quiz's own address, else the player's.
+  const bool ownAddress = source.webAddress[0] != '\0';
+  const char* address = ownAddress ? source.webAddress : playerAddress;
+  SelectObject(dc, linkFont);
+  const LayoutBox link = HeaderLinkBox(sizes.width);
+  AddIfCut(clipped, kWebAddress, -1, ownAddress ? "l'adresse du lien" : "l'adresse que le lecteur donne au lien",
+           address, InStatic(dc, address, link.width, link.height), FaceOf(dc));
 
   SelectObject(dc, guiFont);
   for (int k = 0; k < source.codeCount && k < source.questionCount; ++k) {

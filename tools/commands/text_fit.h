@@ -1,6 +1,6 @@
 #pragma once
 // Whether the texts of a quiz fit where the player shows them: the title, the
-// author, the explanation, the web address the quiz gives its link, and
+// author, the explanation, the web address its link shows, and
 // every reward code, each measured through GDI with the player's font for it,
 // in a control of the size the player gives it on this computer
 // (common/header_layout.h, with the header panel's template from the quiz
@@ -43,6 +43,16 @@ struct ClippedText {
   std::string warning;  // as WarnOfClippedTexts words it
 };
 
+// The address the player's link shows in a quiz that gives none: the same in
+// every quiz, chosen when the player (and the builder carrying it) is built.
+const char* PlayerWebAddress();
+
+// Whether `address` names a site of the reserved domain "example", which no
+// site can have (the player's address unless its build chose another).
+bool LeadsNowhere(const std::string& address);
+
 // Every text of `source` (as the quiz executable would carry it) that a
-// header of `sizes` shows cut, in the order WarnOfClippedTexts names them.
-std::vector<ClippedText> FindClippedTexts(const QuizSource& source, const HeaderSizes& sizes);
+// header of `sizes` shows cut, in the order WarnOfClippedTexts names them;
+// the link is measured with `playerAddress` when the quiz gives no address.
+std::vector<ClippedText> FindClippedTexts(const QuizSource& source, const HeaderSizes& sizes,
+                                          const char* playerAddress);

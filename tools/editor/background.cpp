@@ -113,7 +113,7 @@ void Check(const CheckTask& task) {
     if (loads) PackQuizResources(loaded->source, kManifestName, payload, codes, report);
     HeaderSizes sizes;
     if (CarriedHeaderSizes(sizes)) {
-      for (const ClippedText& clipped : FindClippedTexts(loaded->source, sizes)) {
+      for (const ClippedText& clipped : FindClippedTexts(loaded->source, sizes, PlayerWebAddress())) {
         const int line = LineOf(result->manifest, clipped.key, clipped.code);
         AddWarning(report, kManifestName, clipped.warning, line);
         SetDiagnosticField(report, clipped.key);

@@ -70,6 +70,9 @@
 // The buttons of the built quiz's message.
 #define IDC_RESULT_OPEN_FOLDER 1310
 #define IDC_RESULT_PLAY 1311
+// The buttons of the question asked before a save replaces another quiz.
+#define IDC_REPLACE_QUIZ 1450
+#define IDC_KEEP_OTHER_QUIZ 1451
 // The problems.
 #define IDC_PROBLEMS 2040
 #define IDC_PROBLEM_SUMMARY 2041

@@ -13,6 +13,7 @@
 #include "common/quiz_format.h"
 #include "quiz/player_fonts.h"
 #include "tools/commands/console.h"
+#include "tools/commands/text_fit.h"
 #include "tools/editor/editor.h"
 
 namespace {
@@ -114,7 +115,8 @@ void PaintHeader(HDC dc, int width) {
   char score[32];
   std::snprintf(score, sizeof score, kScoreFormat, count, count);
   const std::wstring lastCode = editorQuiz.codes.empty() || count == 0 ? L"" : Wide(editorQuiz.codes[count - 1]);
-  const std::string address = editorQuiz.texts[kWebAddress].empty() ? QUIZ_WEB_ADDRESS : editorQuiz.texts[kWebAddress];
+  const std::string address =
+      editorQuiz.texts[kWebAddress].empty() ? PlayerWebAddress() : editorQuiz.texts[kWebAddress];
   HGDIOBJ guiFont = GetStockObject(DEFAULT_GUI_FONT);
   HFONT titleFont = CreatePlayerFont(kTitleFont);
   HFONT scoreFont = CreatePlayerFont(kScoreFont);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "tools/commands/console.h"
+#include "tools/commands/text_fit.h"
 #include "tools/editor/background.h"
 #include "tools/editor/editor.h"
 #include "tools/editor/editor_ids.h"
@@ -595,6 +596,9 @@ void SetUpFields() {
       SendMessageW(Control(control.id), EM_LIMITTEXT, field.high, 0);
     }
   }
+  // The empty address field says, in grey, what the link shows without one.
+  const std::wstring cue = L"vide : le lien affichera " + Wide(PlayerWebAddress());
+  SendMessageW(Control(IDC_WEB_ADDRESS), EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(cue.c_str()));
   for (const FieldNote& note : kFieldNotes) SetWindowTextW(Control(note.id), note.text);
   const FieldDescription& variant = kFields[kVariant];
   SendMessageW(Control(IDC_VARIANT_SPIN), UDM_SETRANGE32, variant.low, variant.high);

@@ -9,6 +9,7 @@
 // commdlg.h needs windows.h first.
 #include <commdlg.h>
 #include <shellapi.h>
+#include <shobjidl.h>
 
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "tools/commands/commands.h"
 #include "tools/commands/console.h"
 #include "tools/commands/files.h"
+#include "tools/commands/text_fit.h"
 #include "tools/editor/editor.h"
 #include "tools/editor/editor_ids.h"
 #include "tools/editor/served_folder.h"
@@ -230,22 +232,94 @@ bool WriteManifestFile(const std::wstring& folder, std::wstring& failure) {
   return ok;
 }
 
-// The folder a new quiz goes to: the chosen quiz.txt's, or a folder of the
-// name typed (made when missing).
-std::wstring ChooseQuizFolder() {
-  const std::wstring initial = quizFolder.empty() ? L"" : DirectoryOf(quizFolder);
-  const std::wstring chosen = AskForPath(
-      true,
-      L"Enregistrer le quiz : choisissez son dossier (le fichier y est quiz.txt), ou tapez le nom d'un nouveau dossier",
-      L"Manifeste du quiz (quiz.txt)\0quiz.txt\0", Wide(kManifestName), initial, nullptr, OFN_OVERWRITEPROMPT);
+// The shell's folder dialog: the author picks a folder, makes one with
+// Windows' "new folder" button, or types the path of one that does not exist
+// yet, made here. Empty when cancelled or when the folder cannot be made.
+std::wstring AskForFolder(const wchar_t* title, const std::wstring& initialFolder) {
+  IFileOpenDialog* dialog = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                              reinterpret_cast<void**>(&dialog)))) {
+    Tell(L"Windows ne peut pas montrer sa fenêtre de choix d'un dossier.", MB_ICONERROR);
+    return L"";
+  }
+  std::wstring chosen;
+  FILEOPENDIALOGOPTIONS options = 0;
+  dialog->GetOptions(&options);
+  // A typed folder need not exist: the save makes it.
+  dialog->SetOptions((options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR) &
+                     ~(FOS_PATHMUSTEXIST | FOS_FILEMUSTEXIST));
+  dialog->SetTitle(title);
+  dialog->SetFileNameLabel(L"Dossier du quiz :");
+  dialog->SetOkButtonLabel(L"Enregistrer ici");
+  IShellItem* start = nullptr;
+  if (!initialFolder.empty() && SUCCEEDED(SHCreateItemFromParsingName(initialFolder.c_str(), nullptr, IID_IShellItem,
+                                                                      reinterpret_cast<void**>(&start)))) {
+    dialog->SetFolder(start);
+    start->Release();
+  }
+  IShellItem* result = nullptr;
+  wchar_t* path = nullptr;
+  if (SUCCEEDED(dialog->Show(frameWindow)) && SUCCEEDED(dialog->GetResult(&result)) &&
+      SUCCEEDED(result->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
+    chosen = FullPath(path);
+  }
+  if (path != nullptr) CoTaskMemFree(path);
+  if (result != nullptr) result->Release();
+  dialog->Release();
   if (chosen.empty()) return L"";
-  const std::wstring full = FullPath(chosen);
-  if (EndsWith(full, (L"\\" + Wide(kManifestName)).c_str())) return DirectoryOf(full);
-  const DWORD attributes = GetFileAttributesW(full.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return full;
-  if (attributes == INVALID_FILE_ATTRIBUTES && CreateDirectoryW(full.c_str(), nullptr)) return full;
-  Tell(L"Impossible d'en faire le dossier du quiz :\n\n" + full, MB_ICONERROR);
+  const DWORD attributes = GetFileAttributesW(chosen.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return chosen;
+  if (attributes == INVALID_FILE_ATTRIBUTES && CreateDirectoryW(chosen.c_str(), nullptr)) return chosen;
+  Tell(L"Impossible d'en faire le dossier du quiz :\n\n" + chosen, MB_ICONERROR);
   return L"";
+}
+
+// Whether the author lets the quiz replace the other quiz whose quiz.txt
+// `folder` holds; "Non" is the default.
+bool MayReplaceOtherQuiz(const std::wstring& folder) {
+  const std::wstring text = L"Le dossier « " + FileNameOf(folder) + L" » contient déjà un autre quiz (son fichier " +
+                            Wide(kManifestName) + L").\n\nLe remplacer par celui-ci ?";
+  const TASKDIALOG_BUTTON buttons[] = {{IDC_REPLACE_QUIZ, L"&Oui, remplacer l'autre quiz"},
+                                       {IDC_KEEP_OTHER_QUIZ, L"&Non, choisir un autre dossier"}};
+  TASKDIALOGCONFIG dialog = {};
+  dialog.cbSize = sizeof dialog;
+  dialog.hwndParent = frameWindow;
+  dialog.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION;
+  dialog.pszWindowTitle = L"Enregistrer le quiz";
+  dialog.pszMainIcon = TD_WARNING_ICON;
+  dialog.pszContent = text.c_str();
+  dialog.pszExpandedInformation = folder.c_str();
+  dialog.pButtons = buttons;
+  dialog.cButtons = sizeof buttons / sizeof buttons[0];
+  dialog.nDefaultButton = IDC_KEEP_OTHER_QUIZ;
+  int chosen = IDCANCEL;
+  if (FAILED(TaskDialogIndirect(&dialog, &chosen, nullptr, nullptr))) {
+    chosen = MessageBoxW(frameWindow, (text + L"\n\n" + folder).c_str(), L"Enregistrer le quiz",
+                         MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES
+                 ? IDC_REPLACE_QUIZ
+                 : IDCANCEL;
+  }
+  return chosen == IDC_REPLACE_QUIZ;
+}
+
+bool SameFolder(const std::wstring& one, const std::wstring& other) {
+  return CompareStringOrdinal(one.c_str(), -1, other.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+// The folder the quiz is saved into, asked of the author: a folder that
+// holds another quiz is taken only once the author agrees to replace it.
+std::wstring ChooseQuizFolder() {
+  std::wstring initial = quizFolder.empty() ? L"" : DirectoryOf(quizFolder);
+  for (;;) {
+    const std::wstring folder = AskForFolder(
+        L"Enregistrer le quiz : choisissez ou créez son dossier (quiz.txt et les images y seront mis)", initial);
+    if (folder.empty()) return L"";
+    const std::wstring manifest = folder + L"\\" + Wide(kManifestName);
+    const bool other = GetFileAttributesW(manifest.c_str()) != INVALID_FILE_ATTRIBUTES &&
+                       (quizFolder.empty() || !SameFolder(folder, quizFolder));
+    if (!other || MayReplaceOtherQuiz(folder)) return folder;
+    initial = DirectoryOf(folder);
+  }
 }
 
 // The unsaved-changes dialog: Enregistrer, Ne pas enregistrer, Annuler.
@@ -298,6 +372,10 @@ void ShowBuiltQuiz(const CommandResult& result, const std::wstring& target) {
     text +=
         L"\n\n" + std::to_wstring(result.report.warnings) +
         (result.report.warnings == 1 ? L" avertissement : voir les détails." : L" avertissements : voir les détails.");
+  }
+  if (!result.playerLink.empty()) {
+    text += L"\n\nSans « Adresse web du lien », le lien du quiz affiche « " + Wide(result.playerLink) + L" »" +
+            (LeadsNowhere(result.playerLink) ? L", qui ne mène à aucun site." : L", celle du lecteur.");
   }
   const std::wstring details = ResultText(result);
   const TASKDIALOG_BUTTON buttons[] = {

@@ -94,7 +94,7 @@ std::string CheckPicture(HMODULE module, int k, const std::string& where, Report
   const std::string named = label + " : " + place + " fait " + SizeText(info.width, info.height);
   if (scale == kEnlargedByPlayer) {
     AddWarning(report, where,
-               named + ", moins que le cadre du lecteur (" + SizeText(kPictureBoxWidth, kPictureBoxHeight) +
+               named + ", plus petite que le cadre du lecteur (" + SizeText(kPictureBoxWidth, kPictureBoxHeight) +
                    ") : il l'agrandit, elle y est floue");
   } else if (scale == kLargerThanAuthored) {
     AddWarning(report, where,

@@ -520,10 +520,16 @@ class MeaningfulWarnings(EditorTest):
         self.start_editor()
         self.open_folder(folder)
         self.wait_problems("0 erreur, 1 avertissement")
-        self.assertEqual("0 erreur, 1 avertissement : le quiz peut être créé ; 2 images plus grandes que 800 × 600 "
-                         "seront réduites à cette taille au plus par « Créer le quiz ».", self.summary())
+        self.assertEqual("0 erreur, 1 avertissement : le quiz peut être créé ; 2 images plus grandes que 800 × 600 : "
+                         "« Créer le quiz » les réduira à cette taille.", self.summary())
         self.assertEqual([["attention", "Question 3 : image", "image « petite.png » fait 320 × 240, plus petite que "
                            "le cadre du lecteur (640 × 480) : il l'agrandira, elle y sera floue"]], self.problems())
+        # With an error to correct first, the line says that alone.
+        self.click_cell(IDC_QUESTIONS, 0)
+        self.keys("alt+r", "BackSpace")
+        self.wait_problems("1 erreur")
+        self.assertEqual("1 erreur, 1 avertissement : à corriger avant de créer le quiz (double-clic : aller au "
+                         "champ).", self.summary())
 
     def test_the_accent_warning_leads_to_the_option_that_lets_the_player_type_it_plain(self):
         folder = quiz_folder(self.directory, "Saisons", "titre : Saisons\n\n[question]\nimage : soleil.jpg\n"

@@ -97,14 +97,14 @@ std::wstring ErrorsInEditorWords(const Report& report, const ComposedManifest& m
 namespace {
 
 // What building does to the pictures larger than the authored size, said
-// once for all of them instead of a warning for each: empty for none.
+// once for all of them instead of a warning for each, when the quiz can be
+// built (with errors the line has enough to say): empty for none.
 std::string ShrinkingNote(int pictures) {
   if (pictures == 0) return "";
   const std::string authored = std::to_string(kAuthoredPictureWidth) + " × " + std::to_string(kAuthoredPictureHeight);
-  return " ; " +
-         (pictures == 1 ? "1 image plus grande que " + authored + " sera réduite"
-                        : std::to_string(pictures) + " images plus grandes que " + authored + " seront réduites") +
-         " à cette taille au plus par « Créer le quiz »";
+  return pictures == 1 ? " ; 1 image plus grande que " + authored + " : « Créer le quiz » la réduira à cette taille"
+                       : " ; " + std::to_string(pictures) + " images plus grandes que " + authored +
+                             " : « Créer le quiz » les réduira à cette taille";
 }
 
 void ShowSummary(const Report& report, int picturesToShrink) {
@@ -117,7 +117,7 @@ void ShowSummary(const Report& report, int picturesToShrink) {
               (report.errors > 0 ? " : à corriger avant de créer le quiz (double-clic : aller au champ)"
                                  : " : le quiz peut être créé");
   }
-  SetControlText(IDC_PROBLEM_SUMMARY, summary + ShrinkingNote(picturesToShrink) + ".");
+  SetControlText(IDC_PROBLEM_SUMMARY, summary + (report.errors == 0 ? ShrinkingNote(picturesToShrink) : "") + ".");
 }
 
 void ShowProblems() {

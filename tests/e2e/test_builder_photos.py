@@ -50,6 +50,9 @@ class PhonePhoto(panel.PanelTest):
         self.assertIn("Images réduites à 800 × 600 au plus", out)
         self.assertIn("question 1 (photo.jpg) : 4032 × 3024", out)
         self.assertIn("ramenée à 800 × 600 en JPEG", out)
+        # Shrunk, the photo is what the player expects: said once in the summary, not warned of.
+        self.assertIn("(1 question, 1 image, 0 avertissement)", out)
+        self.assertNotIn("attention".encode("cp1252"), run.stderr)
         picture = self.unpack(shrunk_exe, "reduit")
         self.assertEqual(("JPEG", 800, 600), picture_size(picture))
         self.assertLess(picture.stat().st_size, len(original) // 10)
@@ -59,7 +62,18 @@ class PhonePhoto(panel.PanelTest):
         run = run_builder("build", "--originaux", windows_path(folder), windows_path(kept_exe))
         self.assertEqual(0, run.returncode, run.stdout + run.stderr)
         self.assertNotIn("Images réduites".encode("cp1252"), run.stdout)
+        self.assertIn("quiz.txt, ligne 4 : attention : image « photo.jpg » fait 4032 × 3024, plus que 800 × 600 : "
+                      "gardée telle quelle (--originaux), elle alourdit le quiz et le lecteur la réduira à chaque "
+                      "affichage".encode("cp1252"), run.stderr)
         self.assertEqual(original, self.unpack(kept_exe, "garde").read_bytes())
+        # The check of each quiz warns only of the photo kept large.
+        for exe, warned in ((shrunk_exe, False), (kept_exe, True)):
+            check = run_builder("check", windows_path(exe))
+            self.assertEqual(0, check.returncode, check.stdout + check.stderr)
+            told = (check.stdout + check.stderr).decode("cp1252")
+            self.assertEqual(warned, "fait 4032 × 3024, plus que 800 × 600 : elle alourdit le quiz et le lecteur la "
+                                     "réduit à chaque affichage" in told, told)
+            self.assertEqual(warned, " : attention : " in told, told)
 
         # A folder unpacked from the shrunk quiz builds back to the same picture.
         again_exe = self.directory / "encore.exe"
@@ -118,9 +132,8 @@ class PhonePhotos(panel.PanelTest):
             progress = [line for line in lines if line.startswith("Réduction des images")]
             self.assertEqual([f"Réduction des images : {k} sur {count}, question {k} (photo{k}.jpg)"
                               for k in range(1, count + 1)], progress)
-            # The report follows them, as it was: the photos' size warned of on one line.
-            self.assertEqual(lines[count:], [line for line in lines if line not in progress])
-            self.assertTrue(any(" : attention : des images ne font pas 800 × 600" in line for line in lines[count:]))
+            # Nothing follows them: photos the build shrinks are not warned of.
+            self.assertEqual([], lines[count:])
         out = one.stdout.decode("cp1252")
         for k in range(1, count + 1):
             self.assertIn(f"  question {k} (photo{k}.jpg) : 4032 × 3024, ", out)

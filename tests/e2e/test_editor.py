@@ -580,6 +580,63 @@ class SavingANewQuiz(EditorTest):
         self.assertIn(("header", "explication", "Une explication"), manifest_fields(other / "quiz.txt"))
 
 
+class MeaningfulWarnings(EditorTest):
+    """A warning says what the player will do and leads to what mends it;
+    what the build does anyway is said once, in the summary."""
+
+    def test_photos_the_build_shrinks_are_said_once_and_a_small_picture_is_warned_of(self):
+        folder = self.directory / "Vacances"
+        folder.mkdir()
+        for k in (1, 2):  # larger than 800 x 600, one taken upright
+            size = "1600x1200" if k == 1 else "1200x1600"
+            subprocess.run(["convert", "-size", size, "plasma:fractal", "-seed", str(k), str(folder / f"photo{k}.jpg")],
+                           check=True)
+        subprocess.run(["convert", "-size", "320x240", "xc:orange", str(folder / "petite.png")], check=True)
+        (folder / "quiz.txt").write_text(
+            "titre : Vacances\n" + "".join(f"\n[question]\nimage : {name}\nréponse : CHAT\n"
+                                           for name in ("photo1.jpg", "photo2.jpg", "petite.png"))
+            + "\n[codes]\ncode : A\ncode : B\ncode : C\n", encoding="utf-8")
+        self.start_editor()
+        self.open_folder(folder)
+        self.wait_problems("0 erreur, 1 avertissement")
+        self.assertEqual("0 erreur, 1 avertissement : le quiz peut être créé ; 2 images plus grandes que 800 × 600 : "
+                         "« Créer le quiz » les réduira à cette taille.", self.summary())
+        self.assertEqual([["attention", "Question 3 : image", "image « petite.png » fait 320 × 240, plus petite que "
+                           "le cadre du lecteur (640 × 480) : il l'agrandira, elle y sera floue"]], self.problems())
+        # With an error to correct first, the line says that alone.
+        self.click_cell(IDC_QUESTIONS, 0)
+        self.keys("alt+r", "BackSpace")
+        self.wait_problems("1 erreur")
+        self.assertEqual("1 erreur, 1 avertissement : à corriger avant de créer le quiz (double-clic : aller au "
+                         "champ).", self.summary())
+
+    def test_the_accent_warning_leads_to_the_option_that_lets_the_player_type_it_plain(self):
+        folder = quiz_folder(self.directory, "Saisons", "titre : Saisons\n\n[question]\nimage : soleil.jpg\n"
+                             "réponse : SOLEIL\n\n[question]\nimage : arbre.jpg\nréponse : ÉTÉ\n\n"
+                             "[codes]\ncode : A\ncode : B\n")
+        self.start_editor()
+        self.open_folder(folder)
+        self.wait_problems("0 erreur, 1 avertissement")
+        self.assertEqual([["attention", "Question 2 : réponse", "la réponse contient une lettre accentuée ou spéciale "
+                           "(« É ») : le joueur devra la taper exactement ainsi (le lecteur ne met en majuscules que "
+                           "a à z) ; avec l'option « accents et majuscules ignorés », il pourra la taper sans accents"]],
+                         self.problems())
+        # From the other page and another question, a double-click chooses the
+        # question and puts the focus on the option, shown.
+        self.click_cell(IDC_QUESTIONS, 0)
+        self.keys("alt+v")
+        option = self.controls[IDC_IGNORE_ACCENTS].handle
+        self.assertFalse(self.probe.info(option).visible)
+        self.click_cell(IDC_PROBLEMS, 0, 2, repeat=2)
+        self.assertEqual(1, self.selected(IDC_QUESTIONS))
+        self.assertEqual(option, self.probe.focus())
+        self.assertTrue(self.probe.info(option).visible)
+        # Ticked with the space bar, the option mends it.
+        self.keys("space")
+        self.assertEqual(1, self.probe.send(option, BM_GETCHECK))
+        self.wait_problems(NO_PROBLEM)
+
+
 class ClosingTheEditor(EditorTest):
     def test_closing_with_unsaved_changes_asks(self):
         self.start_editor()
@@ -895,7 +952,7 @@ class LongCommands(EditorTest):
         folder = self.photo_folder(count, seed=7, quality=92)
         self.start_editor()
         self.open_folder(folder)
-        self.wait_problems(f"0 erreur, {count} avertissements")  # the photos' size, which the build mends
+        self.wait_problems(f"aucun : le quiz peut être créé ; {count} images plus grandes")  # which the build shrinks
         self.assertTrue(self.enabled(IDM_BUILD) and self.enabled(IDM_TRY))
 
         built = self.directory / "photos.exe"
@@ -912,11 +969,13 @@ class LongCommands(EditorTest):
         self.assertFalse(self.enabled(IDM_TRY))
         self.assertTrue(self.text_of(IDC_STATUS).startswith("Création du quiz"), "all of it during the build")
 
-        # Done: the photos' warning summed up, the quiz as it was when the build began.
-        self.assertIn(f"{count} avertissements : voir les détails.", self.close_built_quiz_message())
+        # Done: the photos shrunk, which is no warning, the quiz as it was when the build began.
+        words = self.close_built_quiz_message()
+        self.assertIn("Images réduites à 800 × 600 au plus", words)
+        self.assertNotIn("avertissements : voir les détails.", words)
         status = self.text_of(IDC_STATUS)
         self.assertTrue(status.startswith("Quiz écrit"), status)
-        self.assertIn(f"({count} questions, {count} images, {count} avertissements).", status)
+        self.assertIn(f"({count} questions, {count} images, 0 avertissement).", status)
         self.assertTrue(status.endswith(f" Taille : {(built.stat().st_size + 512) // 1024} Ko."), status)
         self.assertTrue(self.enabled(IDM_BUILD) and self.enabled(IDM_TRY))
 
@@ -974,7 +1033,7 @@ class LongCommands(EditorTest):
         built.write_bytes(b"MZ le quiz d'avant")
         self.start_editor()
         self.open_folder(folder)
-        self.wait_problems(f"0 erreur, {count} avertissements")
+        self.wait_problems(f"aucun : le quiz peut être créé ; {count} images plus grandes")
 
         self.keys("alt+z")
         self.answer_file_dialog("Créer le quiz", windows_path(built))

@@ -79,7 +79,8 @@ const BadFolder kBadFolders[] = {
     {"truncated_jpeg", true, "quiz.txt, ligne 3", "image « chat.jpg » : le lecteur ne sait pas la décoder"},
     {"missing_picture", true, "quiz.txt, ligne 3", "image « absent.jpg » : fichier introuvable"},
     {"not_800x600", false, "quiz.txt, ligne 3",
-     "image « petite.jpg » fait 300 × 200 et non 800 × 600 : le lecteur la mettra à l'échelle"},
+     "image « petite.jpg » fait 300 × 200, plus petite que le cadre du lecteur (640 × 480) : il l'agrandira, elle y "
+     "sera floue"},
     {"unknown_key", true, "quiz.txt, ligne 2", "clé « couleur » inconnue en tête du fichier"},
     {"duplicate_key", true, "quiz.txt, ligne 4", "« réponse » est déjà donné plus haut"},
     {"no_answer", true, "quiz.txt, ligne 2", "la question 1 n'a pas de « réponse »"},
@@ -290,6 +291,79 @@ std::string ManifestOfTexts(int count, int length, bool noisy, int answers, int 
   m += "[codes]\n";
   for (int k = 0; k < count; ++k) m += "code : C" + std::to_string(k) + "\n";
   return m;
+}
+
+// A JPEG's segments up to its scan, as the header probe reads them: its
+// size, and an Exif orientation tag unless `orientation` is 0.
+std::vector<unsigned char> JpegHeader(int width, int height, int orientation) {
+  using Bytes = std::vector<unsigned char>;
+  const auto byte = [](int value) { return static_cast<unsigned char>(value); };
+  Bytes jpeg = {0xFF, 0xD8};
+  if (orientation != 0) {
+    // APP1: "Exif", a little-endian TIFF header, one IFD entry (0x0112, SHORT, 1), no next IFD.
+    const Bytes exif = {0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0};
+    const Bytes entry = {0x12, 0x01, 3, 0, 1, 0, 0, 0, byte(orientation), 0, 0, 0, 0, 0, 0, 0};
+    jpeg.insert(jpeg.end(), exif.begin(), exif.end());
+    jpeg.insert(jpeg.end(), entry.begin(), entry.end());
+  }
+  // SOF0 of one component, then an empty scan and the end.
+  const Bytes frame = {0xFF,        0xC0, 0, 11,   8, byte(height >> 8), byte(height), byte(width >> 8),
+                       byte(width), 1,    1, 0x11, 0};
+  const Bytes rest = {0xFF, 0xDA, 0, 2, 0xFF, 0xD9};
+  jpeg.insert(jpeg.end(), frame.begin(), frame.end());
+  jpeg.insert(jpeg.end(), rest.begin(), rest.end());
+  return jpeg;
+}
+
+// The player fits every picture into its 640 x 480 box: only a picture it
+// must enlarge, or a large one the build keeps as it is, is warned of, in
+// words of what the player will do. One the build shrinks is counted
+// instead, by its size as shown (after its orientation tag).
+TEST(BuilderFolder, SizeWarningsSayWhatThePlayerWillDo) {
+  const char* enlarged = ", plus petite que le cadre du lecteur (640 × 480) : il l'agrandira, elle y sera floue";
+  const char* kept =
+      ", plus que 800 × 600 : gardée telle quelle (--originaux), elle alourdit le quiz et le lecteur la réduira à "
+      "chaque affichage";
+  const struct {
+    int width, height, orientation;  // as stored
+    LargePictures large;
+    std::string warning;  // empty: none
+    int toShrink;
+  } kCases[] = {
+      {800, 600, 0, kLargeShrunk, "", 0},
+      {1600, 1200, 0, kLargeShrunk, "", 1},
+      {4032, 3024, 0, kLargeShrunkLater, "", 1},
+      {3024, 4032, 0, kLargeShrunk, "", 1},  // a portrait photo
+      {4032, 3024, 6, kLargeShrunk, "", 1},  // the same, taken upright
+      {600, 800, 6, kLargeShrunk, "", 0},    // 800 x 600 once turned
+      {700, 525, 0, kLargeShrunk, "", 0},    // the player reduces it, as it does 800 x 600
+      {400, 300, 0, kLargeShrunk, std::string("fait 400 × 300") + enlarged, 0},
+      {240, 320, 6, kLargeShrunk, std::string("fait 320 × 240") + enlarged, 0},
+      {639, 479, 0, kLargeShrunk, std::string("fait 639 × 479") + enlarged, 0},
+      {640, 300, 0, kLargeShrunk, "", 0},  // as wide as the box: not enlarged
+      {1600, 1200, 0, kLargeKept, std::string("fait 1600 × 1200") + kept, 0},
+      {3024, 4032, 8, kLargeKept, std::string("fait 4032 × 3024") + kept, 0},
+      {800, 600, 0, kLargeKept, "", 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", tag " + std::to_string(c.orientation) +
+                 ", mode " + std::to_string(c.large));
+    GeneratedFolder folder("[question]\nimage : photo.jpg\nréponse : CHAT\n[codes]\ncode : UN\n");
+    const std::vector<unsigned char> jpeg = JpegHeader(c.width, c.height, c.orientation);
+    std::ofstream(folder.Path() + "/photo.jpg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+    std::unique_ptr<QuizFolder> quiz = std::make_unique<QuizFolder>();
+    Report report;
+    ASSERT_TRUE(LoadQuizFolder(folder.Path(), *quiz, report, c.large)) << AllMessages(report);
+    EXPECT_EQ(c.toShrink, quiz->picturesToShrink);
+    if (c.warning.empty()) {
+      EXPECT_EQ(0, report.warnings) << AllMessages(report);
+    } else {
+      ASSERT_EQ(1, report.warnings) << AllMessages(report);
+      EXPECT_EQ("quiz.txt, ligne 2 : attention : image « photo.jpg » " + c.warning, FormatDiagnostic(report.items[0]));
+      EXPECT_EQ(kPicture, report.items[0].field);
+    }
+  }
 }
 
 TEST(BuilderResources, PayloadsOverTheCodecsLimitsAreRefused) {
@@ -652,12 +726,13 @@ TEST(BuilderFolder, ReportListsErrorsInLineOrderThenGroupedWarnings) {
       "quiz.txt, ligne 4 : erreur : image « absente.jpg » : fichier introuvable ou illisible dans le dossier\n"
       "quiz.txt, ligne 8 : erreur : clé « saison » inconnue dans [question] ; les clés possibles : image, réponse, "
       "deuxième réponse, troisième texte, indice, deuxième indice\n"
-      "quiz.txt : attention : des réponses contiennent une lettre accentuée ou spéciale : le joueur devra la taper "
-      "exactement ainsi (le lecteur ne met en majuscules que a à z) : question 1 (ligne 5, « É »), question 3 (ligne "
-      "11, « É »), question 4 (ligne 14, « É »)\n"
+      "quiz.txt : attention : des réponses contiennent une lettre accentuée ou spéciale : le joueur devra les taper "
+      "exactement ainsi (le lecteur ne met en majuscules que a à z) ; avec l'option « accents et majuscules "
+      "ignorés », il pourra les taper sans accents : question 1 (ligne 5, « É »), question 3 (ligne 11, « É »), "
+      "question 4 (ligne 14, « É »)\n"
       "quiz.txt, ligne 6 : attention : la question 2 n'a pas d'« image » : le lecteur n'affichera rien\n"
-      "quiz.txt : attention : des images ne font pas 800 × 600 : le lecteur les mettra à l'échelle : « petite.jpg » "
-      "300 × 200 (ligne 10), « tour.png » 200 × 183 (ligne 13)\n",
+      "quiz.txt : attention : des images sont plus petites que le cadre du lecteur (640 × 480) : il les agrandira, "
+      "elles y seront floues : « petite.jpg » 300 × 200 (ligne 10), « tour.png » 200 × 183 (ligne 13)\n",
       Lines(FormatReport(loaded.report)));
 }
 
@@ -774,39 +849,67 @@ TEST(BuilderSettings, WrongSettingsAreRefusedWithTheirLine) {
 
 // In a quiz that ignores accents and case the player folds letters, ‘ ’ and
 // the no-break space before comparing: only what it still compares as
-// written is warned about.
+// written is warned about. Letters the option would fold point to it, as
+// words and as the field that mends them; the others (€, ×) only say that
+// they must be typed as written.
 TEST(BuilderFolder, AnswerWarningsFollowTheQuizsRating) {
+  const std::string exactly =
+      " : le joueur devra la taper exactement ainsi (le lecteur ne met en majuscules que a à z)";
+  const std::string option = " ; avec l'option « accents et majuscules ignorés », il pourra la taper sans accents";
+  const std::string folded = "quiz.txt, ligne 3 : attention : la réponse contient une lettre accentuée ou spéciale";
+  struct Warning {
+    std::string text;  // the whole message, or for the typographic ones its start
+    Key remedy;
+  };
   const struct {
     const char* option;
-    std::vector<std::string> warnings;  // about the answers, in order
+    std::vector<Warning> warnings;  // about the answers, in order
   } kCases[] = {
       {"non",
-       {"quiz.txt, ligne 3 : attention : la réponse contient « ’ » (U+2019)",
-        "quiz.txt, ligne 3 : attention : la réponse contient l'espace insécable (U+00A0)",
-        "quiz.txt, ligne 3 : attention : la réponse contient une lettre accentuée ou spéciale (« É », « Œ »)",
-        "quiz.txt, ligne 5 : attention : la réponse contient « « » (U+00AB)",
-        "quiz.txt, ligne 5 : attention : la réponse contient « » » (U+00BB)",
-        "quiz.txt, ligne 5 : attention : la réponse contient une lettre accentuée ou spéciale (« € »)"}},
+       {{"quiz.txt, ligne 3 : attention : la réponse contient « ’ » (U+2019)", kKeyCount},
+        {"quiz.txt, ligne 3 : attention : la réponse contient l'espace insécable (U+00A0)", kKeyCount},
+        {folded + " (« É », « Œ »)" + exactly + option, kIgnoreAccents},
+        {"quiz.txt, ligne 5 : attention : la réponse contient « « » (U+00AB)", kKeyCount},
+        {"quiz.txt, ligne 5 : attention : la réponse contient « » » (U+00BB)", kKeyCount},
+        {"quiz.txt, ligne 5 : attention : la réponse contient une lettre accentuée ou spéciale (« € »)" + exactly,
+         kKeyCount},
+        {"quiz.txt, ligne 7 : attention : la réponse contient une lettre accentuée ou spéciale (« Ç »)" + exactly +
+             option,
+         kIgnoreAccents},
+        {"quiz.txt, ligne 7 : attention : la réponse contient une lettre accentuée ou spéciale (« × »)" + exactly,
+         kKeyCount}}},
       {"oui",
-       {"quiz.txt, ligne 5 : attention : la réponse contient « « » (U+00AB)",
-        "quiz.txt, ligne 5 : attention : la réponse contient « » » (U+00BB)",
-        "quiz.txt, ligne 5 : attention : la réponse contient une lettre accentuée ou spéciale (« € »)"}},
+       {{"quiz.txt, ligne 5 : attention : la réponse contient « « » (U+00AB)", kKeyCount},
+        {"quiz.txt, ligne 5 : attention : la réponse contient « » » (U+00BB)", kKeyCount},
+        {"quiz.txt, ligne 5 : attention : la réponse contient une lettre accentuée ou spéciale (« € »)" + exactly,
+         kKeyCount},
+        {"quiz.txt, ligne 7 : attention : la réponse contient une lettre accentuée ou spéciale (« × »)" + exactly,
+         kKeyCount}}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.option);
     const std::string manifest = std::string("accents et majuscules ignorés : ") + c.option +
                                  "\n[question]\nréponse : L’ÉTÉ\xC2\xA0"
-                                 "CŒUR\n[question]\nréponse : « 5 € »\n"
-                                 "[codes]\ncode : 1\ncode : 2\n";
+                                 "CŒUR\n[question]\nréponse : « 5 € »\n[question]\nréponse : ÇA × 2\n"
+                                 "[codes]\ncode : 1\ncode : 2\ncode : 3\n";
     std::unique_ptr<QuizSource> source = std::make_unique<QuizSource>();
     const Report report = ParseText(manifest, *source);
     ASSERT_EQ(0, report.errors) << AllMessages(report);
-    std::vector<std::string> warnings;
+    std::vector<const Diagnostic*> warnings;
     for (const Diagnostic& d : report.items) {
-      if (d.text.find("la réponse contient") == 0) warnings.push_back(FormatDiagnostic(d));
+      if (d.text.find("la réponse contient") == 0) warnings.push_back(&d);
     }
     ASSERT_EQ(c.warnings.size(), warnings.size()) << AllMessages(report);
-    for (size_t k = 0; k < warnings.size(); ++k) EXPECT_EQ(0u, warnings[k].find(c.warnings[k])) << warnings[k];
+    for (size_t k = 0; k < warnings.size(); ++k) {
+      const std::string shown = FormatDiagnostic(*warnings[k]);
+      const Warning& expected = c.warnings[k];
+      if (expected.text.find("lettre accentuée") != std::string::npos) {
+        EXPECT_EQ(expected.text, shown);
+      } else {
+        EXPECT_EQ(0u, shown.find(expected.text)) << shown;
+      }
+      EXPECT_EQ(expected.remedy, warnings[k]->remedy) << shown;
+    }
   }
 }
 

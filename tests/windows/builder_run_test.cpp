@@ -434,7 +434,8 @@ TEST_F(BuilderRun, EachKindOfManifestIsToldAsTheAuthorReadsIt) {
        "quiz.txt : attention : des réponses contiennent « ’ » (U+2019), que le joueur ne peut pas taper sur un clavier "
        "français : écrivez « ' » : question 1 (ligne 4), question 2 (ligne 6)\n"
        "quiz.txt, ligne 6 : attention : la réponse contient une lettre accentuée ou spéciale (« É ») : le joueur devra "
-       "la taper exactement ainsi (le lecteur ne met en majuscules que a à z)\n"
+       "la taper exactement ainsi (le lecteur ne met en majuscules que a à z) ; avec l'option « accents et "
+       "majuscules ignorés », il pourra la taper sans accents\n"
        "quiz.txt, ligne 8 : attention : la réponse contient l'espace insécable (U+00A0), que le joueur ne peut pas "
        "taper sur un clavier français : écrivez une espace ordinaire\n"
        "quiz.txt, ligne 10 : attention : la réponse contient « « » (U+00AB), que le joueur ne peut pas taper sur un "
@@ -458,12 +459,13 @@ TEST_F(BuilderRun, EachKindOfManifestIsToldAsTheAuthorReadsIt) {
        "quiz.txt, ligne 4 : erreur : image « absente.jpg » : fichier introuvable ou illisible dans le dossier\n"
        "quiz.txt, ligne 8 : erreur : clé « saison » inconnue dans [question] ; les clés possibles : image, réponse, "
        "deuxième réponse, troisième texte, indice, deuxième indice\n"
-       "quiz.txt : attention : des réponses contiennent une lettre accentuée ou spéciale : le joueur devra la taper "
-       "exactement ainsi (le lecteur ne met en majuscules que a à z) : question 1 (ligne 5, « É »), question 3 "
-       "(ligne 11, « É »), question 4 (ligne 14, « É »)\n"
+       "quiz.txt : attention : des réponses contiennent une lettre accentuée ou spéciale : le joueur devra les taper "
+       "exactement ainsi (le lecteur ne met en majuscules que a à z) ; avec l'option « accents et majuscules "
+       "ignorés », il pourra les taper sans accents : question 1 (ligne 5, « É »), question 3 (ligne 11, « É »), "
+       "question 4 (ligne 14, « É »)\n"
        "quiz.txt, ligne 6 : attention : la question 2 n'a pas d'« image » : le lecteur n'affichera rien\n"
-       "quiz.txt : attention : des images ne font pas 800 × 600 : le lecteur les mettra à l'échelle : « petite.jpg » "
-       "300 × 200 (ligne 10), « tour.png » 200 × 183 (ligne 13)\n"},
+       "quiz.txt : attention : des images sont plus petites que le cadre du lecteur (640 × 480) : il les agrandira, "
+       "elles y seront floues : « petite.jpg » 300 × 200 (ligne 10), « tour.png » 200 × 183 (ligne 13)\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.folder);

@@ -260,6 +260,13 @@ const Typographic* FindTypographic(unsigned char byte) {
   return nullptr;
 }
 
+// "« é », « ç »": letters of code page 1252, as the messages show them.
+std::string ShownLetters(const std::string& letters) {
+  std::string shown;
+  for (char c : letters) shown += (shown.empty() ? "« " : ", « ") + Cp1252ToUtf8(std::string(1, c).c_str()) + " »";
+  return shown;
+}
+
 // Answers the player can hardly type right: it compares bytes after trimming
 // the typed text of its spaces and putting only a to z in capitals (or, when
 // the quiz ignores accents and case, after folding the letters and the
@@ -285,12 +292,16 @@ void WarnAboutAnswer(ManifestReader& reader, const char* answer) {
                   "");
   }
   const bool folded = (reader.source->rating & kRatingIgnoreAccentsAndCase) != 0;
-  std::string letters, typographic;  // the characters of each warning, each once, in code page 1252
+  // The characters of each warning, each once, in code page 1252: the letters
+  // the option of ignoring accents would let the player type plain, and the others.
+  std::string foldable, letters, typographic;
   for (size_t i = 0; i < length; ++i) {
     const char c = answer[i];
-    if (static_cast<unsigned char>(c) < 0x80) continue;
-    if (folded && AccentFolded(static_cast<unsigned char>(c)) != nullptr) continue;
-    std::string& list = FindTypographic(static_cast<unsigned char>(c)) != nullptr ? typographic : letters;
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) continue;
+    const bool plain = AccentFolded(byte) != nullptr;
+    if (folded && plain) continue;
+    std::string& list = FindTypographic(byte) != nullptr ? typographic : plain ? foldable : letters;
     if (list.find(c) == std::string::npos) list += c;
   }
   for (char c : typographic) {
@@ -300,10 +311,21 @@ void WarnAboutAnswer(ManifestReader& reader, const char* answer) {
                             FindTypographic(byte)->plain;
     AnswerWarning(reader, "la réponse contient " + name + why, "des réponses contiennent " + name + why, "");
   }
+  const std::string exactly = "exactement ainsi (le lecteur ne met en majuscules que a à z)";
+  if (!foldable.empty()) {
+    const std::string shown = ShownLetters(foldable);
+    const std::string option = "avec l'option « " + std::string(kFields[kIgnoreAccents].written) + " », il pourra ";
+    AnswerWarning(reader,
+                  "la réponse contient une lettre accentuée ou spéciale (" + shown + ") : le joueur devra la taper " +
+                      exactly + " ; " + option + "la taper sans accents",
+                  "des réponses contiennent une lettre accentuée ou spéciale : le joueur devra les taper " + exactly +
+                      " ; " + option + "les taper sans accents",
+                  ", " + shown);
+    reader.report->items.back().remedy = kIgnoreAccents;
+  }
   if (!letters.empty()) {
-    std::string shown;
-    for (char c : letters) shown += (shown.empty() ? "« " : ", « ") + Cp1252ToUtf8(std::string(1, c).c_str()) + " »";
-    const std::string why = " : le joueur devra la taper exactement ainsi (le lecteur ne met en majuscules que a à z)";
+    const std::string shown = ShownLetters(letters);
+    const std::string why = " : le joueur devra la taper " + exactly;
     AnswerWarning(reader, "la réponse contient une lettre accentuée ou spéciale (" + shown + ")" + why,
                   "des réponses contiennent une lettre accentuée ou spéciale" + why, ", " + shown);
   }

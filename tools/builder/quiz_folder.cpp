@@ -25,8 +25,56 @@ bool IsLargerThanAuthored(const PictureInfo& info) {
   return info.width > kAuthoredPictureWidth || info.height > kAuthoredPictureHeight;
 }
 
-bool LoadQuizFolder(const std::string& folder, QuizFolder& quiz, Report& report, bool largeDecodedLater) {
+PictureScale PictureScaleOf(int width, int height) {
+  if (width > kAuthoredPictureWidth || height > kAuthoredPictureHeight) return kLargerThanAuthored;
+  if (width < kPictureBoxWidth && height < kPictureBoxHeight) return kEnlargedByPlayer;
+  return kScaledAsAuthored;
+}
+
+namespace {
+
+std::string SizeText(int width, int height) {
+  return std::to_string(width) + " × " + std::to_string(height);
+}
+
+// The warning of a picture the player will show otherwise than the author
+// expects, if any; a larger one the build shrinks is counted instead.
+void WarnAboutPictureSize(QuizFolder& quiz, int k, int width, int height, LargePictures large, Report& report) {
+  const SourceQuestion& question = quiz.source.questions[k];
+  const PictureScale scale = PictureScaleOf(width, height);
+  if (scale == kLargerThanAuthored && large != kLargeKept) {
+    ++quiz.picturesToShrink;
+    return;
+  }
+  std::string text, group;
+  if (scale == kEnlargedByPlayer) {
+    const std::string box = "(" + SizeText(kPictureBoxWidth, kPictureBoxHeight) + ")";
+    text = ", plus petite que le cadre du lecteur " + box + " : il l'agrandira, elle y sera floue";
+    group =
+        "des images sont plus petites que le cadre du lecteur " + box + " : il les agrandira, elles y seront floues";
+  } else if (scale == kLargerThanAuthored) {
+    const std::string authored = SizeText(kAuthoredPictureWidth, kAuthoredPictureHeight);
+    text = ", plus que " + authored +
+           " : gardée telle quelle (--originaux), elle alourdit le quiz et le lecteur la réduira à chaque affichage";
+    group = "des images sont plus grandes que " + authored +
+            " : gardées telles quelles (--originaux), elles alourdissent le quiz et le lecteur les réduira à chaque "
+            "affichage";
+  } else {
+    return;
+  }
+  const int line = question.pictureLine;
+  const std::string size = SizeText(width, height);
+  AddGroupedWarning(report, kManifestName, line, "image « " + question.picture + " » fait " + size + text,
+                    {kManifestName, group},
+                    "« " + question.picture + " » " + size + " (ligne " + std::to_string(line) + ")");
+  SetDiagnosticField(report, kPicture, k);
+}
+
+}  // namespace
+
+bool LoadQuizFolder(const std::string& folder, QuizFolder& quiz, Report& report, LargePictures large) {
   const int errorsBefore = report.errors;
+  quiz.picturesToShrink = 0;
   std::vector<unsigned char> manifest;
   const std::string manifestPath = folder + "/" + kManifestName;
   if (!ReadWholeFile(manifestPath, manifest)) {
@@ -40,8 +88,6 @@ bool LoadQuizFolder(const std::string& folder, QuizFolder& quiz, Report& report,
     quiz.pictureInfo[k] = PictureInfo{kPictureUnknown, 0, 0};
     quiz.pictureLeft[k] = 0;
     if (question.picture.empty()) continue;
-    const int line = question.pictureLine;
-    const std::string named = "image « " + question.picture + " »";
     if (!ReadWholeFile(folder + "/" + question.picture, quiz.pictures[k])) {
       AddUnreadablePicture(quiz.source, k, report);
       continue;
@@ -53,7 +99,7 @@ bool LoadQuizFolder(const std::string& folder, QuizFolder& quiz, Report& report,
     const unsigned char* bytes = quiz.pictures[k].data();
     const size_t byteCount = quiz.pictures[k].size();
     const int orientation = PictureOrientation(bytes, byteCount);  // read before the bytes may be let go
-    const bool probed = largeDecodedLater && IdentifyPicture(bytes, byteCount) != kPicturePng &&
+    const bool probed = large == kLargeShrunkLater && IdentifyPicture(bytes, byteCount) != kPicturePng &&
                         ProbePictureHeader(bytes, byteCount, info, why) && IsLargerThanAuthored(info);
     if (probed) {
       quiz.pictureLeft[k] = byteCount;
@@ -64,16 +110,7 @@ bool LoadQuizFolder(const std::string& folder, QuizFolder& quiz, Report& report,
     }
     int width = info.width, height = info.height;  // as shown: the build turns the picture as its tag says
     ShownSize(orientation, &width, &height);
-    if (width != kAuthoredPictureWidth || height != kAuthoredPictureHeight) {
-      const std::string size = std::to_string(width) + " × " + std::to_string(height);
-      const std::string authored =
-          std::to_string(kAuthoredPictureWidth) + " × " + std::to_string(kAuthoredPictureHeight);
-      AddGroupedWarning(report, kManifestName, line,
-                        named + " fait " + size + " et non " + authored + " : le lecteur la mettra à l'échelle",
-                        {kManifestName, "des images ne font pas " + authored + " : le lecteur les mettra à l'échelle"},
-                        "« " + question.picture + " » " + size + " (ligne " + std::to_string(line) + ")");
-      SetDiagnosticField(report, kPicture, k);
-    }
+    WarnAboutPictureSize(quiz, k, width, height, large, report);
   }
   return report.errors == errorsBefore;
 }

@@ -13,6 +13,10 @@
 
 struct QuizFolder {
   QuizSource source;
+  // The pictures larger than the authored size as shown (after their
+  // orientation tag) that the build makes that size: said once by whoever
+  // shows the checks, not warned of one by one.
+  int picturesToShrink = 0;
   std::vector<unsigned char> pictures[kMaxQuestions];  // the file bytes; empty for no picture
   PictureInfo pictureInfo[kMaxQuestions];
   // The size of a picture file whose bytes the loader did not keep (see
@@ -20,17 +24,35 @@ struct QuizFolder {
   size_t pictureLeft[kMaxQuestions];
 };
 
+// What the build does with a picture larger than the authored size.
+enum LargePictures {
+  kLargeShrunk,       // made the authored size: counted in picturesToShrink, no warning
+  kLargeShrunkLater,  // the same, and only probed here (see LoadQuizFolder)
+  kLargeKept,         // kept as it is (--originaux): a warning, as the player reduces it each time it shows it
+};
+
 // Reads folder/quiz.txt and every picture it names, validating all of it
 // (see ParseManifest) and decoding each picture with DecodeForPlayer. A
-// picture that is not of the authored size (kAuthoredPictureWidth x
-// kAuthoredPictureHeight) is a warning, naming its size, grouped with the
-// others when printed. Returns true when no error was added.
-// With largeDecodedLater, a JPEG, GIF or BMP larger than the authored size is
+// picture the player will show otherwise than the author expects is a
+// warning, naming its size and what the player will do, grouped with the
+// others when printed: one smaller than the player's picture box, which it
+// enlarges, and one larger than the authored size that the build keeps.
+// Returns true when no error was added.
+// With kLargeShrunkLater, a JPEG, GIF or BMP larger than the authored size is
 // only probed from its header, and its bytes are not kept (pictureLeft holds
 // their size): the build that shrinks it reads and decodes it then, one photo
 // at a time per worker, and adds AddUndecodablePicture's error when the player
 // could not decode it.
-bool LoadQuizFolder(const std::string& folder, QuizFolder& quiz, Report& report, bool largeDecodedLater = false);
+bool LoadQuizFolder(const std::string& folder, QuizFolder& quiz, Report& report, LargePictures large = kLargeShrunk);
+
+// How the player shows a picture of this size (as shown, after its
+// orientation tag): it fits every picture into its picture box.
+enum PictureScale {
+  kScaledAsAuthored,   // at most the authored size, at least the box's in one direction: reduced or kept
+  kEnlargedByPlayer,   // smaller than the box both ways: enlarged, and blurred
+  kLargerThanAuthored  // wider or taller than the authored size
+};
+PictureScale PictureScaleOf(int width, int height);
 
 // The errors of a question's picture that cannot be read, or that the player
 // cannot decode, on its line.

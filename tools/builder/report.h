@@ -12,11 +12,12 @@
 // showing it (the editor's problems list) leads to the place without reading
 // the words.
 struct Diagnostic {
-  bool error = true;      // false: a warning, the build goes on
-  std::string where;      // the file or folder it is in: "quiz.txt", "soleil.jpg", "QUIZ.exe"; or empty
-  int line = 0;           // its line in `where`, 0 for none
-  Key field = kKeyCount;  // the manifest field it is about, kKeyCount for none
-  int question = -1;      // the question it is about, 0 for the first; -1 for none
+  bool error = true;       // false: a warning, the build goes on
+  std::string where;       // the file or folder it is in: "quiz.txt", "soleil.jpg", "QUIZ.exe"; or empty
+  int line = 0;            // its line in `where`, 0 for none
+  Key field = kKeyCount;   // the manifest field it is about, kKeyCount for none
+  int question = -1;       // the question it is about, 0 for the first; -1 for none
+  Key remedy = kKeyCount;  // a field of the quiz whose setting mends it, kKeyCount for none
   std::string text;
   // A warning that can come for many lines is shown with the others of its
   // group on one line: "<groupWhere> : attention : <group> : <detail>, ...".

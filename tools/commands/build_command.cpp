@@ -240,7 +240,7 @@ CommandResult BuildQuiz(const std::string& folder, const std::string& target, bo
   size_t picturesBefore = 0, picturesAfter = 0;
   bool anyShrunk = false;
   // The pictures to shrink are decoded once, by the shrinking.
-  bool ok = LoadQuizFolder(folder, *quiz, report, !keepOriginals) &&
+  bool ok = LoadQuizFolder(folder, *quiz, report, keepOriginals ? kLargeKept : kLargeShrunkLater) &&
             (keepOriginals || ShrinkLargePictures(folder, *quiz, progress, report, shrunk, &picturesBefore,
                                                   &picturesAfter, &anyShrunk)) &&
             PackQuizResources(quiz->source, kManifestName, payload, codes, report);

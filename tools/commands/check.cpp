@@ -9,6 +9,7 @@
 #include "pictures/png_windows.h"
 #include "quiz/settings.h"
 #include "tools/builder/code_page.h"
+#include "tools/builder/quiz_folder.h"
 #include "tools/builder/quiz_resources.h"
 #include "tools/commands/commands.h"
 #include "tools/commands/console.h"
@@ -87,10 +88,18 @@ std::string CheckPicture(HMODULE module, int k, const std::string& where, Report
     AddError(report, where, label + " : " + place + " : " + why);
     return "  " + label + " : " + place + " : illisible";
   }
-  if (info.width != kAuthoredPictureWidth || info.height != kAuthoredPictureHeight) {
+  // The player fits every picture into its box: only one it must enlarge,
+  // or one far larger than it needs, shows otherwise than its author expects.
+  const PictureScale scale = PictureScaleOf(info.width, info.height);
+  const std::string named = label + " : " + place + " fait " + SizeText(info.width, info.height);
+  if (scale == kEnlargedByPlayer) {
     AddWarning(report, where,
-               label + " : " + place + " fait " + SizeText(info.width, info.height) + " et non " +
-                   SizeText(kAuthoredPictureWidth, kAuthoredPictureHeight) + " : le lecteur la met à l'échelle");
+               named + ", plus petite que le cadre du lecteur (" + SizeText(kPictureBoxWidth, kPictureBoxHeight) +
+                   ") : il l'agrandit, elle y est floue");
+  } else if (scale == kLargerThanAuthored) {
+    AddWarning(report, where,
+               named + ", plus que " + SizeText(kAuthoredPictureWidth, kAuthoredPictureHeight) +
+                   " : elle alourdit le quiz et le lecteur la réduit à chaque affichage");
   }
   const SIZE shown = ShownSize(info);
   return "  " + label + " : " + place + ", " + (info.kind == kPicturePng ? "PNG " : "image ") +

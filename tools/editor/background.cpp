@@ -101,6 +101,7 @@ void Check(const CheckTask& task) {
     loaded->source = QuizSource();
     Bytes payload, codes;
     const bool loads = LoadQuizFolder(task.folder, *loaded, report);
+    result->picturesToShrink = loaded->picturesToShrink;
     for (size_t k = 0; k < result->manifest.lines.size(); ++k) {
       if (!result->manifest.lines[k].silent) continue;
       const int line = static_cast<int>(k + 1);

@@ -22,7 +22,8 @@ constexpr UINT WM_APP_PICTURE = WM_APP + 2;
 struct CheckResult {
   unsigned generation;  // as asked
   ComposedManifest manifest;
-  Report report;  // LoadQuizFolder's, then PackQuizResources' when the folder loads
+  Report report;             // LoadQuizFolder's, then PackQuizResources' when the folder loads
+  int picturesToShrink = 0;  // the pictures larger than the authored size, which building makes that size
 };
 
 enum PictureUse { kThumbnailPicture, kPreviewPicture };

@@ -6,6 +6,7 @@
 // editor keeps as written without reading them are named by their line.
 #include <algorithm>
 
+#include "common/quiz_format.h"
 #include "tools/commands/console.h"
 #include "tools/editor/background.h"
 #include "tools/editor/editor.h"
@@ -22,7 +23,7 @@ struct Problem {
   bool error;
   std::wstring place;  // "Question 2 : réponse"
   std::wstring text;   // the builder's message
-  int control;         // the field to go to, 0 for none
+  int control;         // the field to go to (the setting that mends it, if any), 0 for none
   int question;        // the question to choose first, -1 for none
   int code;            // the score whose code to choose first, -1 for none
 };
@@ -75,6 +76,9 @@ Problem ProblemOf(const Diagnostic& diagnostic, const ComposedManifest& manifest
       break;
     default: break;
   }
+  // A problem a setting mends leads to that setting, once its question is chosen.
+  const FieldControl* remedy = diagnostic.remedy != kKeyCount ? ControlOf(diagnostic.remedy) : nullptr;
+  if (remedy != nullptr) problem.control = remedy->id;
   return problem;
 }
 
@@ -92,17 +96,28 @@ std::wstring ErrorsInEditorWords(const Report& report, const ComposedManifest& m
 
 namespace {
 
-void ShowSummary(const Report& report) {
+// What building does to the pictures larger than the authored size, said
+// once for all of them instead of a warning for each, when the quiz can be
+// built (with errors the line has enough to say): empty for none.
+std::string ShrinkingNote(int pictures) {
+  if (pictures == 0) return "";
+  const std::string authored = std::to_string(kAuthoredPictureWidth) + " × " + std::to_string(kAuthoredPictureHeight);
+  return pictures == 1 ? " ; 1 image plus grande que " + authored + " : « Créer le quiz » la réduira à cette taille"
+                       : " ; " + std::to_string(pictures) + " images plus grandes que " + authored +
+                             " : « Créer le quiz » les réduira à cette taille";
+}
+
+void ShowSummary(const Report& report, int picturesToShrink) {
   std::string summary;
   if (report.errors == 0 && report.warnings == 0) {
-    summary = "aucun : le quiz peut être créé.";
+    summary = "aucun : le quiz peut être créé";
   } else {
     summary = Count(report.errors, "erreur", "erreurs") + ", " +
               Count(report.warnings, "avertissement", "avertissements") +
-              (report.errors > 0 ? " : à corriger avant de créer le quiz (double-clic : aller au champ)."
-                                 : " : le quiz peut être créé.");
+              (report.errors > 0 ? " : à corriger avant de créer le quiz (double-clic : aller au champ)"
+                                 : " : le quiz peut être créé");
   }
-  SetControlText(IDC_PROBLEM_SUMMARY, summary);
+  SetControlText(IDC_PROBLEM_SUMMARY, summary + (report.errors == 0 ? ShrinkingNote(picturesToShrink) : "") + ".");
 }
 
 void ShowProblems() {
@@ -161,7 +176,7 @@ void OnChecked(const CheckResult& result) {
   std::stable_sort(problems.begin(), problems.end(),
                    [](const Problem& a, const Problem& b) { return a.error && !b.error; });
   ShowProblems();
-  ShowSummary(result.report);
+  ShowSummary(result.report, result.picturesToShrink);
 }
 
 void ShowChecking() {

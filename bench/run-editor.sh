@@ -7,9 +7,14 @@
 # picture is checked, and the problems update after a keystroke (from the
 # title's change until the problems list shows the builder's checks of the
 # quiz in memory, which the editor runs in the background once the author
-# pauses, less that pause). Beside them, sampled in turn: the editor started
-# with no quiz, and a bare Win32 window (bench/windows/min_window.cpp), the
-# platform's floor. Prints figures; it is not a test.
+# pauses, less that pause: its summary says the new count and the list has
+# been drawn again). Beside them, sampled in turn: the editor started with no
+# quiz, and a bare Win32 window (bench/windows/min_window.cpp), the
+# platform's floor. The keystrokes' figure is also given as the median of the
+# rounds' medians, with the lowest and highest round, which a few slow
+# keystrokes under load do not move. QUIZ_EDITOR_EXE measures another
+# quiz-editor.exe in place of the tree's (two builds compared under the same
+# load). Prints figures; it is not a test.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUIZ_BUILD_DIR:-$root/build}"
@@ -35,7 +40,7 @@ trap 'stop_private_display; rm -rf "$work"' EXIT
 start_wine_session
 trap 'stop_wine_session; stop_private_display; rm -rf "$work"' EXIT
 
-python3 - "$root/tests/e2e" "$build/win/tests/probe.exe" "$build/win/tools/quiz-editor.exe" \
+python3 - "$root/tests/e2e" "$build/win/tests/probe.exe" "${QUIZ_EDITOR_EXE:-$build/win/tools/quiz-editor.exe}" \
   "$build/win/bench/windows/min_window.exe" "$rounds" "$folder" "$photos" <<'PYTHON'
 import statistics
 import sys
@@ -46,7 +51,7 @@ from harness import Probe, hexlify, windows_path  # noqa: E402
 
 probe_exe, editor, floor, rounds = sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5])
 folders = {"drawings": sys.argv[6], "photos": sys.argv[7]}
-LVM_GETITEMCOUNT, TITLE, QUESTIONS, SUMMARY = 0x1004, 2001, 2030, 2041
+LVM_GETITEMCOUNT, TITLE, QUESTIONS, PROBLEMS, SUMMARY = 0x1004, 2001, 2030, 2040, 2041
 CHECKING = "vérification en cours…"
 CHECK_PAUSE = 300  # milliseconds the editor waits after a keystroke before it checks (tools/editor/problems.cpp)
 probe = Probe(probe_exe)
@@ -76,18 +81,22 @@ def opened_folder(folder, figures):
     figures["shown"].append((time.monotonic() - started) * 1000)
     title = next(w for p, w in probe.children(panel.handle) if w.id == TITLE)
     summary = next(w for p, w in probe.children(panel.handle) if w.id == SUMMARY)
+    problems = next(w for p, w in probe.children(panel.handle) if w.id == PROBLEMS)
     while probe.text(summary.handle).decode("cp1252") == CHECKING:  # the pictures checked in the background
         time.sleep(0.05)
     figures["checked"].append((time.monotonic() - started) * 1000)
+    checks = []
     for k in range(10):  # "|" is refused in a text: the summary changes each time
         text = b"Titre |" if k % 2 == 0 else b"Titre"
-        figures["checks"].append(float(probe.ask("timed-set-text", hex(title.handle), hexlify(text),
-                                                 hex(summary.handle), 10000)[1][0]) - CHECK_PAUSE)
+        checks.append(float(probe.ask("timed-set-text", hex(title.handle), hexlify(text), hex(summary.handle), 10000,
+                                      hex(problems.handle))[1][0]) - CHECK_PAUSE)
+    figures["checks"] += checks
+    figures["round checks"].append(statistics.median(checks))
     close()
 
 
 floors, bare = [], []
-figures = {name: {"opened": [], "shown": [], "checked": [], "checks": []} for name in folders}
+figures = {name: {"opened": [], "shown": [], "checked": [], "checks": [], "round checks": []} for name in folders}
 for _ in range(rounds):
     floors.append(launch(floor))
     close()
@@ -111,5 +120,6 @@ for name, label in (("drawings", "96 drawings (small JPEGs)"), ("photos", "96 ph
     row("  start until the list holds its 96 rows (polled)", f["shown"])
     row("  start until every picture is checked (polled)", f["checked"])
     row("  problems shown after a keystroke, past the 300 ms pause", f["checks"])
+    row("    the same, median of the rounds' medians", f["round checks"])
 probe.close()
 PYTHON

@@ -236,17 +236,33 @@ void FirstSight(const std::string& directory, const std::string& program, const 
   Reply("err timeout");
 }
 
-// timed-set-text <edit> <text> <watched> <milliseconds> : sets the edit's
-// text as typing would change it, then milliseconds until the watched
+// Whether the window has been drawn since it was last invalidated: nothing
+// of it is left to repaint, and its thread has answered a message since, so
+// a repaint it had begun has ended.
+bool Drawn(HWND window) {
+  if (GetUpdateRect(window, nullptr, FALSE)) return false;
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result) != 0;
+}
+
+// timed-set-text <edit> <text> <watched> <milliseconds> [<drawn>] : sets the
+// edit's text as typing would change it, then milliseconds until the watched
 // window's text is no longer what it was, such as a result that the program
-// works out after the change.
-void TimedSetText(HWND edit, const std::string& text, HWND watched, long long milliseconds) {
+// works out after the change; with <drawn>, until that window has also been
+// drawn since (a list that shows the result).
+void TimedSetText(HWND edit, const std::string& text, HWND watched, long long milliseconds, HWND drawn) {
   const std::string before = WindowText(watched);
   LARGE_INTEGER start;
   QueryPerformanceCounter(&start);
   DWORD_PTR result = 0;
   SendMessageTimeoutA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 5000, &result);
-  ReplyTimeWhen([&] { return WindowText(watched) != before; }, start, double(milliseconds));
+  bool changed = false;
+  ReplyTimeWhen(
+      [&] {
+        changed = changed || WindowText(watched) != before;
+        return changed && (drawn == nullptr || Drawn(drawn));
+      },
+      start, double(milliseconds));
 }
 
 BOOL CALLBACK ListChild(HWND window, LPARAM) {
@@ -436,7 +452,7 @@ void Run(const std::vector<std::string>& w) {
   } else if (verb == "first-sight") {
     FirstSight(Unhex(arg(1)), Unhex(arg(2)), Unhex(arg(3)));
   } else if (verb == "timed-set-text") {
-    TimedSetText(ToWindow(arg(1)), Unhex(arg(2)), ToWindow(arg(3)), ToNumber(arg(4)));
+    TimedSetText(ToWindow(arg(1)), Unhex(arg(2)), ToWindow(arg(3)), ToNumber(arg(4)), ToWindow(arg(5)));
   } else if (verb == "wait") {
     WaitForWindow(arg(1), ToNumber(arg(2)));
   } else if (verb == "windows") {

@@ -16,6 +16,7 @@
 #include "tools/editor/editor.h"
 #include "tools/editor/editor_ids.h"
 #include "tools/editor/field_controls.h"
+#include "tools/editor/report_list.h"
 
 namespace {
 
@@ -240,7 +241,7 @@ void LayOutProblems(HDWP& moves, int width, int height) {
 
 void SetUpLists() {
   HWND questions = Control(IDC_QUESTIONS);
-  ListView_SetExtendedListViewStyle(questions, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  SetUpReportList(questions, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   ListView_SetImageList(questions, thumbnails, LVSIL_SMALL);
   // The item's own image shows in column 0, which is shown second, after the number.
   AddListColumn(questions, 0, L"Image", kThumbnailWidth + 10);
@@ -251,11 +252,11 @@ void SetUpLists() {
   ListView_SetColumnOrderArray(questions, 4, order);
 
   HWND codes = Control(IDC_CODES);
-  ListView_SetExtendedListViewStyle(codes, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  SetUpReportList(codes, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   AddListColumn(codes, 0, L"Score", X(80));
   AddListColumn(codes, 1, L"Code", X(kColumnA - 90));
   HWND problems = Control(IDC_PROBLEMS);
-  ListView_SetExtendedListViewStyle(problems, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP);
+  SetUpReportList(problems, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP);
   CreateProblemColumns(problems);
 }
 

@@ -123,6 +123,13 @@ class WhatTheLinkShows(unittest.TestCase):
                 self.assertEqual([] if address else [self.NOTE], [line for line in said if "lien" in line])
                 if not address:
                     self.assertEqual(self.NOTE, said[-2])
+                # The web page's link shows the same address, and its command says so too.
+                for source in (folder, Path(directory) / "soleil.exe"):
+                    run = run_builder("page", windows_path(source), windows_path(Path(directory) / "soleil.html"))
+                    self.assertEqual(0, run.returncode, run.stdout + run.stderr)
+                    said = run.stdout.decode("cp1252").splitlines()
+                    self.assertTrue(said[-1].startswith("Page écrite : "), said)
+                    self.assertEqual([] if address else [self.NOTE], [line for line in said if "lien" in line])
 
 
 def run_wrapper(*args):

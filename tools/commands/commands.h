@@ -27,7 +27,7 @@ struct CommandResult {
   int questions = 0;                    // of the quiz written (build) or of the folder written (unpack)
   int pictures = 0;                     // those of them with a picture
   bool cancelled = false;               // stopped on request before anything was written
-  std::string playerLink;               // build: the player's own address, shown by a quiz that gives none
+  std::string playerLink;               // build, page: the player's own address, shown by a quiz that gives none
 };
 
 // Follows a build while it runs, and may stop it. `picture` is called on the
@@ -71,8 +71,10 @@ CommandResult WriteQuizPage(const std::string& source, bool fromFolder, const st
 // The page the page command writes for `source` (a quiz folder when
 // fromFolder, else a quiz executable) under the file name `pageName`, with
 // its weight; false, with the report's errors, when it cannot be made.
+// When playerLink is given, it is set to the address the page's link shows
+// for a quiz that gives none (PlayerWebAddress), or emptied for one that does.
 bool ComposePage(const std::string& source, bool fromFolder, const std::string& pageName, std::string& html,
-                 PageWeight& weight, Report& report);
+                 PageWeight& weight, Report& report, std::string* playerLink = nullptr);
 
 // "190 Ko : 68 Ko de code, 122 Ko d'images".
 std::string PageWeightText(const PageWeight& weight);

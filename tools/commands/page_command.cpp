@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/quiz_format.h"
+#include "quiz/settings.h"
 #include "tools/builder/manifest.h"
 #include "tools/builder/quiz_folder.h"
 #include "tools/builder/quiz_page.h"
@@ -17,6 +18,7 @@
 #include "tools/commands/files.h"
 #include "tools/commands/picture_shrink.h"
 #include "tools/commands/quiz_module.h"
+#include "tools/commands/text_fit.h"
 
 namespace {
 
@@ -83,11 +85,18 @@ bool IsFolder(const std::string& path) {
 }  // namespace
 
 bool ComposePage(const std::string& source, bool fromFolder, const std::string& pageName, std::string& html,
-                 PageWeight& weight, Report& report) {
+                 PageWeight& weight, Report& report, std::string* playerLink) {
   std::unique_ptr<PageQuiz> quiz(new PageQuiz);
   quiz->answersName = PageAnswersName(pageName);
   if (!(fromFolder ? FolderPageQuiz(source, *quiz, report) : ExecutablePageQuiz(source, *quiz, report))) {
     return false;
+  }
+  if (playerLink != nullptr) {
+    QuizSettings settings;
+    const bool given = !quiz->settings.empty() &&
+                       ParseQuizSettings(quiz->settings.data(), quiz->settings.size(), settings) == SETTINGS_OK &&
+                       settings.hasWebAddress;
+    *playerLink = given ? "" : PlayerWebAddress();
   }
   return ComposeQuizPage(CarriedPageTemplate(), *quiz, pageName, html, weight, report);
 }
@@ -103,7 +112,7 @@ CommandResult WriteQuizPage(const std::string& source, bool fromFolder, const st
   std::string html;
   PageWeight weight = {};
   const std::wstring full = FullPath(Wide(target));
-  bool ok = ComposePage(source, fromFolder, FileNameOf(target), html, weight, report);
+  bool ok = ComposePage(source, fromFolder, FileNameOf(target), html, weight, report, &result.playerLink);
   // Written beside the target and moved into place once whole.
   wchar_t temporary[MAX_PATH * 4] = L"";
   if (ok && GetTempFileNameW(DirectoryOf(full).c_str(), L"qzp", 0, temporary) == 0) {
@@ -121,6 +130,7 @@ CommandResult WriteQuizPage(const std::string& source, bool fromFolder, const st
   if (!ok) {
     result.summary.push_back("Aucune page écrite : " + Count(report.errors, "erreur", "erreurs") + ".");
     result.exitCode = kExitErrors;
+    result.playerLink.clear();
     return result;
   }
   result.summary.push_back("Page écrite : " + target + " (" + PageWeightText(weight) + ").");

@@ -19,6 +19,7 @@
 #include "tools/commands/files.h"
 #include "tools/commands/picture_shrink.h"
 #include "tools/commands/picture_workers.h"
+#include "tools/commands/player_link.h"
 #include "tools/commands/quiz_module.h"
 #include "tools/commands/text_fit.h"
 

@@ -1,7 +1,7 @@
 #include "tools/commands/console.h"
 
 #include "tools/commands/commands.h"
-#include "tools/commands/text_fit.h"
+#include "tools/commands/player_link.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "tools/commands/console.h"
 #include "tools/commands/files.h"
 #include "tools/commands/picture_shrink.h"
+#include "tools/commands/player_link.h"
 #include "tools/commands/quiz_module.h"
-#include "tools/commands/text_fit.h"
 
 namespace {
 

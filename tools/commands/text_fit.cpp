@@ -10,6 +10,7 @@
 #include "resources/resource_ids.h"
 #include "tools/builder/code_page.h"
 #include "tools/builder/quiz_source.h"
+#include "tools/commands/player_link.h"
 #include "tools/commands/quiz_module.h"
 
 namespace {
@@ -264,17 +265,6 @@ void WarnOfClippedTexts(HMODULE quiz, const std::string& where, Report& report) 
     AddWarning(report, where, clipped.warning);
     SetDiagnosticField(report, clipped.key);
   }
-}
-
-const char* PlayerWebAddress() {
-  return QUIZ_WEB_ADDRESS;
-}
-
-bool LeadsNowhere(const std::string& address) {
-  static const char kReserved[] = ".example";
-  const size_t length = sizeof kReserved - 1;
-  return address == kReserved + 1 ||
-         (address.size() > length && address.compare(address.size() - length, length, kReserved) == 0);
 }
 
 std::vector<ClippedText> FindClippedTexts(const QuizSource& source, const HeaderSizes& sizes,

@@ -43,14 +43,6 @@ struct ClippedText {
   std::string warning;  // as WarnOfClippedTexts words it
 };
 
-// The address the player's link shows in a quiz that gives none: the same in
-// every quiz, chosen when the player (and the builder carrying it) is built.
-const char* PlayerWebAddress();
-
-// Whether `address` names a site of the reserved domain "example", which no
-// site can have (the player's address unless its build chose another).
-bool LeadsNowhere(const std::string& address);
-
 // Every text of `source` (as the quiz executable would carry it) that a
 // header of `sizes` shows cut, in the order WarnOfClippedTexts names them;
 // the link is measured with `playerAddress` when the quiz gives no address.

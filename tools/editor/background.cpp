@@ -14,6 +14,7 @@
 #include "tools/builder/quiz_resources.h"
 #include "tools/commands/builder_ids.h"
 #include "tools/commands/files.h"
+#include "tools/commands/player_link.h"
 #include "tools/commands/quiz_module.h"
 #include "tools/commands/text_fit.h"
 #include "tools/editor/editor.h"

@@ -13,7 +13,7 @@
 #include "common/quiz_format.h"
 #include "quiz/player_fonts.h"
 #include "tools/commands/console.h"
-#include "tools/commands/text_fit.h"
+#include "tools/commands/player_link.h"
 #include "tools/editor/editor.h"
 
 namespace {

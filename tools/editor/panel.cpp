@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "tools/commands/console.h"
-#include "tools/commands/text_fit.h"
+#include "tools/commands/player_link.h"
 #include "tools/editor/background.h"
 #include "tools/editor/editor.h"
 #include "tools/editor/editor_ids.h"

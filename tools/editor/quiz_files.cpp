@@ -18,7 +18,7 @@
 #include "tools/commands/commands.h"
 #include "tools/commands/console.h"
 #include "tools/commands/files.h"
-#include "tools/commands/text_fit.h"
+#include "tools/commands/player_link.h"
 #include "tools/editor/editor.h"
 #include "tools/editor/editor_ids.h"
 #include "tools/editor/served_folder.h"

@@ -21,21 +21,21 @@ void AddUndecodablePicture(const QuizSource& source, int k, const std::string& w
   SetDiagnosticField(report, kPicture, k);
 }
 
-bool IsLargerThanAuthored(const PictureInfo& info) {
-  return info.width > kAuthoredPictureWidth || info.height > kAuthoredPictureHeight;
-}
-
 PictureScale PictureScaleOf(int width, int height) {
   if (width > kAuthoredPictureWidth || height > kAuthoredPictureHeight) return kLargerThanAuthored;
   if (width < kPictureBoxWidth && height < kPictureBoxHeight) return kEnlargedByPlayer;
   return kScaledAsAuthored;
 }
 
-namespace {
+bool IsLargerThanAuthored(const PictureInfo& info) {
+  return PictureScaleOf(info.width, info.height) == kLargerThanAuthored;
+}
 
 std::string SizeText(int width, int height) {
   return std::to_string(width) + " × " + std::to_string(height);
 }
+
+namespace {
 
 // The warning of a picture the player will show otherwise than the author
 // expects, if any; a larger one the build shrinks is counted instead.

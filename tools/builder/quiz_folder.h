@@ -54,6 +54,9 @@ enum PictureScale {
 };
 PictureScale PictureScaleOf(int width, int height);
 
+// A picture's size as the messages say it: "800 × 600".
+std::string SizeText(int width, int height);
+
 // The errors of a question's picture that cannot be read, or that the player
 // cannot decode, on its line.
 void AddUnreadablePicture(const QuizSource& source, int k, Report& report);

@@ -70,8 +70,7 @@ std::string AdjustedLine(const PictureAdjustment& adjustment, bool shrunk, int w
   std::string line;
   if (adjustment.orientation != kOrientationUpright) line += ", mise droite comme son orientation le demande";
   if (adjustment.fill) line += ", transparence remplie de la couleur du panneau";
-  line +=
-      shrunk ? ", ramenée à " + std::to_string(width) + " × " + std::to_string(height) + " en JPEG, " : ", en JPEG, ";
+  line += shrunk ? ", ramenée à " + SizeText(width, height) + " en JPEG, " : ", en JPEG, ";
   return line + Kilobytes(bytes);
 }
 
@@ -116,15 +115,14 @@ bool ShrinkLargePictures(const std::string& folder, QuizFolder& quiz, const Buil
     PictureInfo& info = quiz.pictureInfo[k];
     ShrunkPicture& result = results[i];
     const std::string label = "question " + std::to_string(k + 1) + " (" + question.picture + ")";
-    const std::string original =
-        std::to_string(info.width) + " × " + std::to_string(info.height) + ", " + Kilobytes(result.originalSize);
+    const std::string original = SizeText(info.width, info.height) + ", " + Kilobytes(result.originalSize);
     if (!result.read) {
       AddUnreadablePicture(source, k, report);
       ok = false;
     } else if (result.stored) {
       int shownWidth = info.width, shownHeight = info.height;
       ShownSize(result.adjustment.orientation, &shownWidth, &shownHeight);
-      const bool shrunk = shownWidth > kAuthoredPictureWidth || shownHeight > kAuthoredPictureHeight;
+      const bool shrunk = PictureScaleOf(shownWidth, shownHeight) == kLargerThanAuthored;
       *anyShrunk = *anyShrunk || shrunk;
       lines.push_back("  " + label + " : " + original +
                       AdjustedLine(result.adjustment, shrunk, result.width, result.height, result.jpeg.size()));
@@ -301,9 +299,9 @@ CommandResult BuildQuiz(const std::string& folder, const std::string& target, bo
     return result;
   }
   if (!shrunk.empty()) {
-    const std::string what = anyShrunk ? "Images réduites à " + std::to_string(kAuthoredPictureWidth) + " × " +
-                                             std::to_string(kAuthoredPictureHeight) + " au plus"
-                                       : "Images préparées pour le lecteur";
+    const std::string what =
+        anyShrunk ? "Images réduites à " + SizeText(kAuthoredPictureWidth, kAuthoredPictureHeight) + " au plus"
+                  : "Images préparées pour le lecteur";
     result.summary.push_back(what + " (--originaux les garde telles quelles) : " + Kilobytes(picturesBefore) +
                              " d'images ramenés à " + Kilobytes(picturesAfter) + ".");
     result.summary.insert(result.summary.end(), shrunk.begin(), shrunk.end());

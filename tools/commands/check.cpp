@@ -20,10 +20,6 @@
 
 namespace {
 
-std::string SizeText(int width, int height) {
-  return std::to_string(width) + " × " + std::to_string(height);
-}
-
 struct Listing {
   HMODULE module;
   std::vector<std::string> lines;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "common/quiz_format.h"
+#include "tools/builder/quiz_folder.h"
 #include "tools/commands/console.h"
 #include "tools/editor/background.h"
 #include "tools/editor/editor.h"
@@ -101,7 +102,7 @@ namespace {
 // built (with errors the line has enough to say): empty for none.
 std::string ShrinkingNote(int pictures) {
   if (pictures == 0) return "";
-  const std::string authored = std::to_string(kAuthoredPictureWidth) + " × " + std::to_string(kAuthoredPictureHeight);
+  const std::string authored = SizeText(kAuthoredPictureWidth, kAuthoredPictureHeight);
   return pictures == 1 ? " ; 1 image plus grande que " + authored + " : « Créer le quiz » la réduira à cette taille"
                        : " ; " + std::to_string(pictures) + " images plus grandes que " + authored +
                              " : « Créer le quiz » les réduira à cette taille";

@@ -489,12 +489,23 @@ bool SaveQuiz(bool askWhere) {
   return true;
 }
 
-void ChooseWhereToBuild() {
-  const std::wstring name = quizFolder.empty() ? L"quiz.exe" : FileNameOf(quizFolder) + L".exe";
+namespace {
+
+// The file a command makes of the quiz, asked of the author: named after the
+// quiz's folder ("quiz" for a quiz never saved) with `extension`, beside that
+// folder. Empty when cancelled.
+std::wstring AskForQuizTarget(const wchar_t* title, const wchar_t* filter, const wchar_t* extension) {
+  const std::wstring stem = quizFolder.empty() ? L"quiz" : FileNameOf(quizFolder);
   const std::wstring initial = quizFolder.empty() ? L"" : DirectoryOf(quizFolder);
+  return AskForPath(true, title, filter, stem + L"." + extension, initial, extension,
+                    OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN);
+}
+
+}  // namespace
+
+void ChooseWhereToBuild() {
   const std::wstring target =
-      AskForPath(true, L"Créer le quiz : le fichier .exe à écrire", L"Quiz exécutable (*.exe)\0*.exe\0", name, initial,
-                 L"exe", OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN);
+      AskForQuizTarget(L"Créer le quiz : le fichier .exe à écrire", L"Quiz exécutable (*.exe)\0*.exe\0", L"exe");
   if (target.empty()) return;
   StartLongCommand(L"Création du quiz : " + target + L"…", false, BuildOfQuiz(target),
                    [target](const CommandResult& result) {
@@ -515,11 +526,8 @@ void ChooseWhereToBuild() {
 
 void ChooseWhereToBuildPage() {
   if (LongCommandRunning()) return;
-  const std::wstring name = quizFolder.empty() ? L"quiz.html" : FileNameOf(quizFolder) + L".html";
-  const std::wstring initial = quizFolder.empty() ? L"" : DirectoryOf(quizFolder);
   const std::wstring target =
-      AskForPath(true, L"Créer la page web : le fichier .html à écrire", L"Page web (*.html)\0*.html\0", name, initial,
-                 L"html", OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN);
+      AskForQuizTarget(L"Créer la page web : le fichier .html à écrire", L"Page web (*.html)\0*.html\0", L"html");
   if (target.empty()) return;
   const std::string folder = quizFolder.empty() ? kUnsavedFolder : Utf8(quizFolder.c_str());
   const std::string path = Utf8(target.c_str());
